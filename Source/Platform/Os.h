@@ -1,0 +1,49 @@
+#pragma once
+// The operating-system services the engine takes: clock, sleep, directories, time, the resource
+// tree listing and the directory watch. Real back-end over POSIX and inotify; headless doubles in
+// OsHeadless.h for tests.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+  // Monotonic performance counter and its frequency in counts per second.
+  int64_t QueryPerformanceCounter();
+  int64_t QueryPerformanceFrequency();
+
+  // Sleeps the given milliseconds; 0 yields the rest of the time slice.
+  void Sleep(unsigned milliseconds);
+
+  std::string GetCurrentDirectory();
+
+  struct LocalDateTime
+  {
+    int year, month, day, hour, minute, second;
+  };
+  LocalDateTime GetLocalDateTime();
+
+  // One entry of a directory listing.
+  struct DirEntry
+  {
+    std::string name;  // bare name
+    std::string path;  // path below the listed root, '/'-separated
+    bool isDirectory;
+  };
+  // Every file and folder below root, depth first, each folder's entries sorted by name
+  // case-insensitively with ties broken by bytes. Directory links are not followed.
+  // Returns false (and no entries) when root cannot be read.
+  bool ListTree(const std::string& root, std::vector<DirEntry>& out);
+
+  // Watches every folder of a tree for files that are written, created or renamed into place.
+  class DirectoryWatch
+  {
+  public:
+    virtual ~DirectoryWatch() = default;
+    // Non-blocking: paths (as given by ListTree, below the root) changed since the last poll.
+    virtual std::vector<std::string> Poll() = 0;
+  };
+  // The inotify watch over root and every folder below it; null when root cannot be watched.
+  std::unique_ptr<DirectoryWatch> CreateDirectoryWatch(const std::string& root);
+}
