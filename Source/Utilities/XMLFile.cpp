@@ -2,50 +2,14 @@
 
 #include <tinyxml.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <vector>
 
 #include "Utilities/Allocator.h"
 #include "Utilities/ErrorReport.h"
+#include "Utilities/XMLFileText.h"
 
 namespace Glimmerfen
 {
-  namespace
-  {
-    // The parser's own file loading trusts the size the C library reports, which for a
-    // directory is absurd and ends the process; so the bytes are read here, and the line ends
-    // are normalised the way the parser's file loading does, which keeps its rows and columns.
-    bool ReadDocumentText(const char* path, std::string& text)
-    {
-      std::error_code error;
-      if (!std::filesystem::is_regular_file(path, error))
-        return false;
-      std::ifstream file(path, std::ios::binary);
-      if (!file)
-        return false;
-      std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      if (file.bad())
-        return false;
-      text.clear();
-      text.reserve(bytes.size());
-      for (std::size_t i = 0; i < bytes.size(); ++i)
-      {
-        if (bytes[i] == '\r')
-        {
-          text.push_back('\n');
-          if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        }
-        else
-          text.push_back(bytes[i]);
-      }
-      return true;
-    }
-  }
-
   XMLFile::XMLFile(const char* path)
   {
     if (!path)
@@ -54,7 +18,7 @@ namespace Glimmerfen
 
     std::string text;
     TiXmlDocument document;
-    if (!ReadDocumentText(path, text))
+    if (!ReadXmlFileText(path, text))
     {
       // The description the parser gives for a file it cannot open, at its row and column.
       GF_ERROR("Glimmerfen::XMLFile::XMLFile",

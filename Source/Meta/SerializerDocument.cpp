@@ -1,0 +1,76 @@
+#include "Meta/SerializerDocument.h"
+
+#include "Meta/SerializerReader.h"
+#include "Utilities/Allocator.h"
+#include "Utilities/ErrorReport.h"
+#include "Utilities/XMLFileText.h"
+
+namespace Glimmerfen
+{
+  namespace
+  {
+    DocumentNode* NodeOn(const TiXmlElement* element)
+    {
+      return element ? GF_NEW(DocumentNode)(*element) : nullptr;
+    }
+  }
+
+  DocumentNode* DocumentNode::GetChildElement(const char* name) const
+  {
+    return name ? NodeOn(m_element->FirstChildElement(name)) : nullptr;
+  }
+
+  DocumentNode* DocumentNode::GetFirstChildElement() const { return NodeOn(m_element->FirstChildElement()); }
+  DocumentNode* DocumentNode::GetNextSiblingElement() const { return NodeOn(m_element->NextSiblingElement()); }
+
+  DocumentNode* DocumentNode::GetParentElement() const
+  {
+    const TiXmlNode* parent = m_element->Parent();
+    return parent ? NodeOn(parent->ToElement()) : nullptr;
+  }
+
+  const char* DocumentNode::GetText() const { return m_element->GetText(); }
+  const char* DocumentNode::GetElementName() const { return m_element->Value(); }
+
+  XmlDocument::XmlDocument(const char* pathOrText, bool fromMemory)
+    : m_pathOrText(pathOrText ? pathOrText : ""), m_fromMemory(fromMemory)
+  {
+  }
+
+  DocumentReader* XmlDocument::AllocateReader() { return GF_NEW(XmlDocumentReader)(*this); }
+
+  DocumentReader* XmlDocument::AllocateWriter()
+  {
+    GF_ERROR("Glimmerfen::XmlDocument::AllocateWriter", "Not implemented");
+    return nullptr;
+  }
+
+  DocumentNode* XmlDocument::LoadDocument()
+  {
+    // Reloading replaces the tree, so nodes handed out by an earlier load must be gone by now.
+    m_document.Clear();
+    m_document.ClearError();
+    bool loaded = true;
+    if (m_fromMemory)
+      m_document.Parse(m_pathOrText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    else
+    {
+      std::string text;
+      loaded = ReadXmlFileText(m_pathOrText.c_str(), text);
+      if (loaded)
+        m_document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    }
+    m_loadFailed = !loaded || m_document.Error();
+    if (m_loadFailed)
+    {
+      GF_WARNING("Glimmerfen::XmlDocument::LoadDocument", "Failed to load document: {%s}", m_pathOrText.c_str());
+      return nullptr;
+    }
+    return NodeOn(m_document.FirstChildElement());
+  }
+
+  XmlDocument* SerializerBase::AllocateDocument(const char* pathOrText, bool fromMemory)
+  {
+    return GF_NEW(XmlDocument)(pathOrText, fromMemory);
+  }
+}
