@@ -1,0 +1,158 @@
+#pragma once
+// Variant holds one value of any reflected type with its MetaData; VariantRef is the light view
+// that passes call arguments and assigned values.
+//
+// Ownership: a Variant that owns its value deep-copies it when copied and deletes it through the
+// type's allocator; a VariantRef borrows, except one made from a changeable owning Variant, which
+// owns a deep copy of its own. Values (numbers, HashString, vectors, handles) travel as owning
+// copies; objects (anything derived from Object or BaseEvent, and the systems) travel by pointer
+// in a Variant that does not own them.
+#include <cstdint>
+#include <type_traits>
+
+#include "Meta/MetaData.h"
+#include "Meta/NumberCasts.h"
+#include "Utilities/ErrorReport.h"
+
+namespace Glimmerfen
+{
+  class VariantRef;
+
+  class Variant
+  {
+  public:
+    Variant();
+    // Takes the value's data; a deep copy (owned) when the ref owns its data.
+    Variant(const VariantRef& ref);  // NOLINT: results and arguments convert freely
+    Variant(const Variant& other);
+    Variant(Variant&& other) noexcept;
+    Variant& operator=(const Variant& other);
+    Variant& operator=(Variant&& other) noexcept;
+    ~Variant();
+    // A value as it stands; owns says whether this Variant must delete it.
+    Variant(void* data, MetaData* meta, bool owns);
+
+    // An owning copy of a value (through its type's copier).
+    template <typename T>
+    static Variant Copy(const T& value);
+    // A non-owning view of an object.
+    template <typename T>
+    static Variant Borrow(T* object)
+    {
+      return Variant(const_cast<std::remove_const_t<T>*>(object), MetaType<T>::Get(), false);
+    }
+
+    void* GetData() const { return m_data; }
+    MetaData* GetMeta() const { return m_meta; }
+    bool IsOwner() const { return m_owns; }
+    bool IsEmpty() const { return m_data == nullptr; }
+    // Empties the Variant, deleting an owned value.
+    void Clear();
+
+  private:
+    void* m_data;
+    MetaData* m_meta;
+    bool m_owns;
+  };
+
+  class VariantRef
+  {
+  public:
+    VariantRef();
+    VariantRef(void* data, MetaData* meta);
+    VariantRef(const VariantRef& other);  // borrows, never owns
+    VariantRef(const Variant& value);     // NOLINT: borrows, never owns
+    VariantRef(Variant& value);           // NOLINT: borrows; a deep copy of its own when value owns
+    VariantRef& operator=(const VariantRef& other);  // borrows
+    ~VariantRef();
+
+    // A borrowing view of a value or an object.
+    template <typename T>
+    static VariantRef Of(T& value)
+    {
+      return VariantRef(const_cast<std::remove_const_t<T>*>(&value), MetaType<T>::Get());
+    }
+    template <typename T>
+    static VariantRef OfObject(T* object)
+    {
+      return VariantRef(const_cast<std::remove_const_t<T>*>(object), MetaType<T>::Get());
+    }
+
+    void* GetData() const { return m_data; }
+    MetaData* GetMeta() const { return m_meta; }
+    bool IsOwner() const { return m_owns; }
+    bool IsEmpty() const { return m_data == nullptr; }
+
+    // The value as a basic number type: the value itself when it is of that type, otherwise its
+    // number converter's double converted to T (see Meta/NumberCasts.h).
+    template <typename T>
+    T NumberConvert() const;
+    // A copy of the value as class type T: the value itself when it is a T, otherwise the
+    // instance converted to T; T's default value (after the conversion's warning) when neither.
+    template <typename T>
+    T GetValue() const;
+    // The instance seen as T without copying (objects, or values to change in place); null
+    // when the data is null or nothing converts it (after the conversion's warning).
+    template <typename T>
+    T* GetPointer() const;
+
+  private:
+    static void ReportNoNumberConverter(const MetaData* from, const MetaData* to);
+
+    void* m_data;
+    MetaData* m_meta;
+    bool m_owns;
+  };
+
+  // ---- templates ----
+
+  template <typename T>
+  Variant Variant::Copy(const T& value)
+  {
+    MetaData* meta = MetaType<T>::Get();
+    if (!meta)
+    {
+      GF_ERROR("Glimmerfen::Variant::Copy", "The type of the value is not registered.");
+      return Variant();
+    }
+    void* copy = meta->NewCopy(&value);
+    return copy ? Variant(copy, meta, true) : Variant();
+  }
+
+  template <typename T>
+  T VariantRef::NumberConvert() const
+  {
+    static_assert(std::is_arithmetic_v<T>, "NumberConvert reads basic number types");
+    MetaData* own = MetaType<T>::Get();
+    if (m_data && m_meta && m_meta == own)
+      return *static_cast<const T*>(m_data);
+    if (!m_meta || !m_meta->HasNumberConverter())
+      ReportNoNumberConverter(m_meta, own);
+    if (!m_meta || !m_data)
+      return T();
+    return Meta::FromDoubleTo<T>(m_meta->ToDouble(m_data));
+  }
+
+  template <typename T>
+  T VariantRef::GetValue() const
+  {
+    MetaData* own = MetaType<T>::Get();
+    if (m_data && m_meta == own)
+      return *static_cast<const T*>(m_data);
+    if (!m_meta)
+      return T();
+    const void* converted = m_meta->ConvertInstanceTo(m_data, own);
+    return converted ? *static_cast<const T*>(converted) : T();
+  }
+
+  template <typename T>
+  T* VariantRef::GetPointer() const
+  {
+    if (!m_data || !m_meta)
+      return nullptr;
+    MetaData* own = MetaType<T>::Get();
+    if (m_meta == own)
+      return static_cast<T*>(m_data);
+    return static_cast<T*>(m_meta->ConvertInstanceTo(m_data, own));
+  }
+}
