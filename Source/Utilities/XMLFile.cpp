@@ -40,9 +40,13 @@ namespace Glimmerfen
       if (const TiXmlElement* element = node->ToElement())
       {
         m_root = BuildNode(*element);
-        break;
+        return;
       }
     }
+    // Declarations and comments alone parse, but there is nothing to build from them.
+    GF_ERROR("Glimmerfen::XMLFile::XMLFile",
+             "Failed to load xml file %s. The file may be an illegal XML file.\nError:\n  (%d, %d):%s", path, 0, 0,
+             "The document holds no element.");
   }
 
   XMLFile::~XMLFile() { GF_DELETE(m_root); }
