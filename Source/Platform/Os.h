@@ -13,6 +13,20 @@ namespace Platform
   int64_t QueryPerformanceCounter();
   int64_t QueryPerformanceFrequency();
 
+  // Where QueryPerformanceCounter and QueryPerformanceFrequency read from.
+  class PerformanceCounter
+  {
+  public:
+    virtual ~PerformanceCounter() = default;
+    virtual int64_t Count() = 0;
+    virtual int64_t Frequency() = 0;
+  };
+  // Installs a counter in place of the monotonic clock (tests: FakePerformanceCounter in
+  // OsHeadless.h); null restores the real one.
+  void SetPerformanceCounter(PerformanceCounter* counter);
+  // The monotonic clock in nanoseconds, whatever counter is installed.
+  int64_t MonotonicNanoseconds();
+
   // Sleeps the given milliseconds; 0 yields the rest of the time slice.
   void Sleep(unsigned milliseconds);
 

@@ -3,6 +3,7 @@
 // process-wide GlobalAllocator and given back to it.
 #include <cstddef>
 #include <new>
+#include <type_traits>
 
 namespace Glimmerfen
 {
@@ -54,8 +55,14 @@ namespace Glimmerfen
   {
     if (!object)
       return;
+    // Through a base pointer the storage may begin before the base part.
+    void* storage;
+    if constexpr (std::is_polymorphic_v<T>)
+      storage = const_cast<void*>(dynamic_cast<const void*>(object));
+    else
+      storage = const_cast<void*>(static_cast<const void*>(object));
     object->~T();
-    EngineFree(const_cast<void*>(static_cast<const void*>(object)));
+    EngineFree(storage);
   }
 }
 

@@ -1,0 +1,132 @@
+#include "Utilities/ErrorReport.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "Platform/Debugger.h"
+#include "Platform/ErrorBox.h"
+#include "Utilities/Utf8Cut.h"
+
+namespace Glimmerfen
+{
+  namespace
+  {
+    std::vector<const ErrorContext*>& ContextStack()
+    {
+      static std::vector<const ErrorContext*> stack;
+      return stack;
+    }
+
+    int g_exceptionDepth = 0;
+    ErrorCallback g_beforeBox = nullptr;
+    ErrorCallback g_afterError = nullptr;
+
+    // Formats into out (kMaxReportText + 1 bytes), cutting longer results at a code-point boundary.
+    void FormatCut(char* out, const char* format, va_list args)
+    {
+      // One byte more than is kept, so the cut can see whether it splits a sequence.
+      char buffer[kMaxReportText + 2];
+      const int written = std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
+      std::size_t length = 0;
+      if (written > 0)
+      {
+        const std::size_t available =
+          static_cast<std::size_t>(written) < sizeof(buffer) - 1 ? static_cast<std::size_t>(written) : sizeof(buffer) - 1;
+        length = Utils::Utf8CutLength(buffer, available, kMaxReportText);
+      }
+      std::memcpy(out, buffer, length);
+      out[length] = '\0';
+    }
+
+    const char* LevelName(int level) { return level == kWarning ? "Warning" : "Error  "; }
+  }
+
+  std::string FormatReport(int level, const char* function, const char* file, int line, const char* message)
+  {
+    std::string report;
+    for (const ErrorContext* context : ContextStack())
+    {
+      report += context->GetText();
+      report += '\n';
+    }
+    report += '\n';
+    report += "File    : ";
+    report += file ? file : "";
+    report += "\nLine    : ";
+    report += std::to_string(line);
+    report += "\nFunction: ";
+    report += function ? function : "";
+    report += '\n';
+    report += LevelName(level);
+    report += " : ";
+    report += message ? message : "";
+    report += '\n';
+    return report;
+  }
+
+  bool ReportError(int level, const char* function, const char* file, int line, const char* format, ...)
+  {
+    char message[kMaxReportText + 1];
+    va_list args;
+    va_start(args, format);
+    FormatCut(message, format, args);
+    va_end(args);
+
+    // Throwing while another exception unwinds (a destructor, a placement delete) would end the
+    // process, so such a report takes the box path instead.
+    if (InExceptionMode() && std::uncaught_exceptions() == 0)
+      throw Error::ErrorLogger::EL_Exception(message);
+
+    std::string text = FormatReport(level, function, file, line, message);
+    if (g_beforeBox)
+      g_beforeBox();
+    text += "\nBreak and debug the code?";
+
+    const Platform::ErrorBoxRequest request{level, function ? function : "", message, text.c_str(), "Break!"};
+    switch (Platform::GetErrorBox().Show(request))
+    {
+      case Platform::BoxAnswer::Yes:
+        return true;
+      case Platform::BoxAnswer::Cancel:
+        std::exit(1);
+      case Platform::BoxAnswer::No:
+        break;
+    }
+    return false;
+  }
+
+  void SetBeforeErrorBoxCallback(ErrorCallback callback) { g_beforeBox = callback; }
+  void SetAfterErrorCallback(ErrorCallback callback) { g_afterError = callback; }
+
+  void RunAfterErrorCallback()
+  {
+    if (g_afterError)
+      g_afterError();
+  }
+
+  void BreakIntoDebugger() { Platform::BreakIntoDebugger(); }
+
+  ErrorContext::ErrorContext(const char* format, ...)
+  {
+    va_list args;
+    va_start(args, format);
+    FormatCut(m_text, format, args);
+    va_end(args);
+    ContextStack().push_back(this);
+  }
+
+  ErrorContext::~ErrorContext()
+  {
+    std::vector<const ErrorContext*>& stack = ContextStack();
+    if (!stack.empty())
+      stack.pop_back();
+  }
+
+  ExceptionModeGuard::ExceptionModeGuard() { ++g_exceptionDepth; }
+  ExceptionModeGuard::~ExceptionModeGuard() { --g_exceptionDepth; }
+  bool InExceptionMode() { return g_exceptionDepth > 0; }
+}
