@@ -7,9 +7,14 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
+
   struct AABB
   {
     Point3 min{FLT_MAX, FLT_MAX, FLT_MAX};
     Point3 max{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+
+    // Reflection: see Math/MathRegistration.cpp.
+    static void RegisterMeta(MetaData& meta);
   };
 }

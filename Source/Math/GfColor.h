@@ -3,6 +3,8 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
+
   struct GfColor
   {
     float r = 0.0f;
@@ -14,6 +16,9 @@ namespace Glimmerfen
     GfColor(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
 
     GfColor operator+(const GfColor& rhs) const { return GfColor(r + rhs.r, g + rhs.g, b + rhs.b, a + rhs.a); }
+
+    // Reflection: see Math/MathRegistration.cpp.
+    static void RegisterMeta(MetaData& meta);
   };
 
   inline GfColor operator*(float scalar, const GfColor& c)

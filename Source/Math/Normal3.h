@@ -4,6 +4,8 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
+
   struct Normal3
   {
     float x = 0.0f;
@@ -25,6 +27,9 @@ namespace Glimmerfen
     Normal3& operator-=(const Normal3& rhs);
     Normal3& operator*=(float scalar);
     Normal3& operator/=(float scalar);
+
+    // Reflection: see Math/MathRegistration.cpp.
+    static void RegisterMeta(MetaData& meta);
   };
 
   Normal3 operator*(float scalar, const Normal3& n);

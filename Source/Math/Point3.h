@@ -3,6 +3,8 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
+
   struct Point3
   {
     float x = 0.0f;
@@ -12,5 +14,8 @@ namespace Glimmerfen
     Point3() = default;
     // Reports a NaN component and keeps it.
     Point3(float x, float y, float z);
+
+    // Reflection: see Math/MathRegistration.cpp.
+    static void RegisterMeta(MetaData& meta);
   };
 }

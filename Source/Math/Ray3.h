@@ -6,6 +6,8 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
+
   struct Ray3
   {
     Vector3 origin;
@@ -13,5 +15,8 @@ namespace Glimmerfen
     float minT = 0.0f;
     float maxT = FLT_MAX;
     float hitT = 0.0f;
+
+    // Reflection: see Math/MathRegistration.cpp.
+    static void RegisterMeta(MetaData& meta);
   };
 }

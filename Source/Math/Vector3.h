@@ -3,6 +3,8 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
+
   struct Vector3
   {
     float x = 0.0f;
@@ -24,6 +26,9 @@ namespace Glimmerfen
     Vector3& operator-=(const Vector3& rhs);
     Vector3& operator*=(float scalar);
     Vector3& operator/=(float scalar);
+
+    // Reflection: see Math/MathRegistration.cpp.
+    static void RegisterMeta(MetaData& meta);
   };
 
   Vector3 operator*(float scalar, const Vector3& v);

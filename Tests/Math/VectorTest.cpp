@@ -220,6 +220,7 @@ TEST(Vector3Text, ReadsTheBracketForm)
     {"[ -1.5 ,\t2e1,  0.25 ]", Vector3(-1.5f, 20, 0.25f)},
     {"[1, 2]", Vector3(1, 2, 0)},
     {"[1; 2; 3]", Vector3(1, 0, 0)},
+    {"[, 2, 3]", Vector3(0, 0, 0)},
     {"junk", Vector3(0, 0, 0)},
     {"", Vector3(0, 0, 0)},
     {" [1, 2, 3]", Vector3(0, 0, 0)},  // the bracket must come first
