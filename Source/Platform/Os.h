@@ -44,6 +44,7 @@ namespace Platform
     std::string name;  // bare name
     std::string path;  // path below the listed root, '/'-separated
     bool isDirectory;
+    bool isLink = false;  // a symbolic link (a linked folder is not descended into)
   };
   // Every file and folder below root, depth first, each folder's entries sorted by name
   // case-insensitively with ties broken by bytes. Directory links are not followed.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Utilities/AllocatorRetired.h"
 #include "Utilities/ErrorReport.h"
 
 namespace Glimmerfen
@@ -97,7 +98,9 @@ namespace Glimmerfen
     const int c = ClassIndexOf(memory);
     if (c < 0)
     {
-      std::free(memory);
+      // Chunks of an allocator that is gone stay reserved; only true heap memory goes to free.
+      if (!InRetiredPool(memory))
+        std::free(memory);
       return;
     }
     SizeClass& sizeClass = m_classes[c];
