@@ -47,26 +47,26 @@ namespace Glimmerfen
 
   DocumentNode* XmlDocument::LoadDocument()
   {
-    // Reloading replaces the tree, so nodes handed out by an earlier load must be gone by now.
-    m_document.Clear();
-    m_document.ClearError();
-    bool loaded = true;
-    if (m_fromMemory)
-      m_document.Parse(m_pathOrText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    else
+    // Parsed once: parsing again would free the tree under the nodes of readers still walking it.
+    if (!m_loadAttempted)
     {
-      std::string text;
-      loaded = ReadXmlFileText(m_pathOrText.c_str(), text);
-      if (loaded)
-        m_document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+      m_loadAttempted = true;
+      bool read = true;
+      if (m_fromMemory)
+        m_document.Parse(m_pathOrText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+      else
+      {
+        std::string text;
+        read = ReadXmlFileText(m_pathOrText.c_str(), text);
+        if (read)
+          m_document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+      }
+      m_loadFailed = !read || m_document.Error();
+      if (m_loadFailed)
+        GF_WARNING("Glimmerfen::XmlDocument::LoadDocument", "Failed to load document: {%s}", m_pathOrText.c_str());
     }
-    m_loadFailed = !loaded || m_document.Error();
-    if (m_loadFailed)
-    {
-      GF_WARNING("Glimmerfen::XmlDocument::LoadDocument", "Failed to load document: {%s}", m_pathOrText.c_str());
-      return nullptr;
-    }
-    return NodeOn(m_document.FirstChildElement());
+    // A document that failed to parse offers none of what the parser kept of it.
+    return m_loadFailed ? nullptr : NodeOn(m_document.FirstChildElement());
   }
 
   XmlDocument* SerializerBase::AllocateDocument(const char* pathOrText, bool fromMemory)

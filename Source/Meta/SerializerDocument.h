@@ -45,8 +45,9 @@ namespace Glimmerfen
     virtual DocumentReader* AllocateReader();
     // There is no XML writer: reports and returns null.
     virtual DocumentReader* AllocateWriter();
-    // Parses the text or loads the file and returns a new node on the first element, or null.
-    // A failure is reported once, and a document that failed to parse yields no node at all.
+    // Parses the text or loads the file (the first time only) and returns a new node on the
+    // first element, or null. A failure is reported once, and a document that failed to parse
+    // yields no node at all.
     virtual DocumentNode* LoadDocument();
 
     const std::string& GetPathOrText() const { return m_pathOrText; }
@@ -57,6 +58,7 @@ namespace Glimmerfen
   private:
     std::string m_pathOrText;
     bool m_fromMemory;
+    bool m_loadAttempted = false;
     bool m_loadFailed = false;
     TiXmlDocument m_document;
   };

@@ -196,6 +196,32 @@ TEST_F(Serializers, ADocumentWithoutElementsIsReportedByTheReader)
   EXPECT_STREQ(text.GetCString(), "kept");
 }
 
+TEST_F(Serializers, TwoReadersShareOneDocument)
+{
+  XmlDocument* document = SerializerBase().AllocateDocument("<R><a>1</a><b>2</b></R>", true);
+  DocumentReader* first = document->AllocateReader();
+  ASSERT_TRUE(first->GoToChild("b"));
+  DocumentReader* second = document->AllocateReader();
+  ASSERT_TRUE(second->GoToChild("a"));
+  int a = 0, b = 0;
+  EXPECT_TRUE(first->ReadInt(&b));  // the first reader's node outlives the second load
+  EXPECT_TRUE(second->ReadInt(&a));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  GF_DELETE(first);
+  GF_DELETE(second);
+  GF_DELETE(document);
+
+  // A failed document is reported by its first load only.
+  XmlDocument broken("<R>", true);
+  DocumentReader* one = broken.AllocateReader();
+  DocumentReader* two = broken.AllocateReader();
+  EXPECT_TRUE(GfTest::TookOneReport(0, "Glimmerfen::XmlDocument::LoadDocument", "Failed to load document: {<R>}"));
+  EXPECT_FALSE(two->GoToFirstChild());
+  GF_DELETE(one);
+  GF_DELETE(two);
+}
+
 TEST_F(Serializers, ThereIsNoWriter)
 {
   XmlDocument document("<R/>", true);
