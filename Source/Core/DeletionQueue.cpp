@@ -1,0 +1,114 @@
+#include "Core/DeletionQueue.h"
+
+#include "Core/Component.h"
+#include "Core/EngineDelete.h"
+#include "Core/EventDispatcher.h"
+#include "Core/GameObjectComposition.h"
+#include "Core/Object.h"
+#include "Core/ObjectNameTable.h"
+#include "Core/Space.h"
+#include "Core/SubSystem.h"
+#include "Utilities/ErrorReport.h"
+
+namespace Glimmerfen
+{
+  namespace
+  {
+    DeletionQueue* g_current = nullptr;
+
+    bool IsDelivering(Object& object)
+    {
+      EventDispatcher* own = object.GetOwnDispatcher();
+      return own && own->IsDispatching();
+    }
+  }
+
+  DeletionQueue* DeletionQueue::GetCurrent() { return g_current; }
+
+  void DeletionQueue::SetCurrent(DeletionQueue* queue) { g_current = queue; }
+
+  void MarkForDeletion(ObjectHandle object)
+  {
+    DeletionQueue* queue = DeletionQueue::GetCurrent();
+    if (!queue)
+    {
+      GF_ERROR("Glimmerfen::MarkForDeletion", "No deletion queue to mark an object in; it is not destroyed.");
+      return;
+    }
+    queue->Mark(object);
+  }
+
+  void DeletionQueue::Mark(ObjectHandle object)
+  {
+    if (object.IsValid())
+      m_queue.push_back(object);
+  }
+
+  void DeletionQueue::DestroyMarkedObjects()
+  {
+    // A pass started from inside the pass (a handler of a destroyed event) leaves the work to
+    // the pass already running.
+    if (m_running)
+      return;
+    m_running = true;
+    while (!m_queue.empty())
+    {
+      const ObjectHandle front = m_queue.front();
+      m_queue.pop_front();
+      Object* object = front.Get();
+      if (!object)
+        continue;
+      DestroyTree(*object);
+    }
+    for (const ObjectHandle& handle : m_deferred)
+      m_queue.push_back(handle);
+    m_deferred.clear();
+    m_running = false;
+  }
+
+  void DeletionQueue::DestroyTree(Object& object)
+  {
+    // The dispatcher delivering the event that runs this pass must outlive the delivery.
+    if (IsDelivering(object))
+    {
+      m_deferred.push_back(object.GetHandle());
+      return;
+    }
+    // What DeInit queues belongs to this object: it is destroyed first, while this object
+    // still lives for it to read.
+    const std::size_t before = m_queue.size();
+    object.DeInit();
+    std::vector<ObjectHandle> held(m_queue.begin() + static_cast<std::ptrdiff_t>(before), m_queue.end());
+    m_queue.erase(m_queue.begin() + static_cast<std::ptrdiff_t>(before), m_queue.end());
+    for (const ObjectHandle& handle : held)
+      if (Object* part = handle.Get())
+        DestroyTree(*part);
+
+    Detach(object);
+    if (ObjectNameTable* names = ObjectNameTable::Get())
+      names->RemoveObjectName(object);
+    DestroyPolymorphic(&object);
+  }
+
+  void DeletionQueue::Detach(Object& object)
+  {
+    Object* parent = object.GetParentObject();
+    if (!parent)
+      return;
+    if (auto* component = dynamic_cast<Component*>(&object))
+    {
+      if (auto* owner = dynamic_cast<GameObjectComposition*>(parent))
+        owner->RemoveComponent(component);
+    }
+    else if (auto* child = dynamic_cast<GameObjectComposition*>(&object))
+    {
+      if (auto* owner = dynamic_cast<GameObjectComposition*>(parent))
+        owner->RemoveChild(child);
+    }
+    else if (auto* system = dynamic_cast<SubSystem*>(&object))
+    {
+      if (auto* space = dynamic_cast<Space*>(parent))
+        space->RemoveSystem(system);
+    }
+  }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A weak reference to an Object: its slot in the object slot map and the slot's version when the
+// handle was taken. A handle whose object is gone is recognised before it is followed.
+#include <cstdint>
+#include <functional>
+
+#include "Containers/SlotMappable.h"
+
+namespace Glimmerfen
+{
+  class Object;
+  template <>
+  SlotMap<Object*>& SlotMappable<Object>::Map();
+
+  class ObjectHandle
+  {
+  public:
+    ObjectHandle() = default;
+    // From the 64-bit form: index in the low word, version in the high word.
+    explicit ObjectHandle(uint64_t slotHandle) : m_id(SlotId::FromU64(slotHandle)) {}
+    ObjectHandle(uint32_t index, uint32_t version) : m_id{index, version} {}
+    explicit ObjectHandle(SlotId id) : m_id(id) {}
+    // The object's own handle; a null object reports and leaves the handle invalid.
+    ObjectHandle(const Object* object);  // NOLINT: objects convert to their handles everywhere
+
+    static ObjectHandle Invalid() { return ObjectHandle(); }
+
+    bool IsValid() const;
+    // The object, or null with the report "Invalid ObjectHandle!!" when the handle is stale.
+    Object* operator->() const;
+    Object* operator*() const;
+    // The object, or null without a report: for callers that expect stale handles.
+    Object* Get() const;
+
+    uint64_t GetSlotHandle() const { return m_id.ToU64(); }
+    uint32_t GetId() const { return m_id.index; }
+    uint32_t GetVersion() const { return m_id.version; }
+    SlotId GetSlotId() const { return m_id; }
+
+    bool operator==(const ObjectHandle& other) const { return m_id == other.m_id; }
+    bool operator!=(const ObjectHandle& other) const { return m_id != other.m_id; }
+
+  private:
+    SlotId m_id;
+  };
+}
+
+template <>
+struct std::hash<Glimmerfen::ObjectHandle>
+{
+  std::size_t operator()(const Glimmerfen::ObjectHandle& h) const noexcept
+  {
+    return std::hash<uint64_t>()(h.GetSlotHandle());
+  }
+};
