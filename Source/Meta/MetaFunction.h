@@ -37,5 +37,7 @@ namespace Glimmerfen
 
     // The setter of a read-only property: named "unbound", no wrapper, no signature types.
     static MetaFunction Unbound();
+
+    static void RegisterMeta(MetaData& meta);
   };
 }

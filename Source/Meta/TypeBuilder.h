@@ -84,7 +84,7 @@ namespace Glimmerfen
       template <typename Target, Target* (*Convert)(T*)>
       TypeBuilder& Conversion()
       {
-        MetaData* target = Detail::MetaOf<Target*>();
+        MetaData* target = MetaType<Target>::Get();
         if (target)
           m_meta.AddConversion(target, [](void* instance) -> void* {
             return const_cast<std::remove_const_t<Target>*>(Convert(static_cast<T*>(instance)));

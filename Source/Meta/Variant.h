@@ -49,6 +49,8 @@ namespace Glimmerfen
     // Empties the Variant, deleting an owned value.
     void Clear();
 
+    static void RegisterMeta(MetaData& meta);
+
   private:
     void* m_data;
     MetaData* m_meta;
@@ -96,8 +98,11 @@ namespace Glimmerfen
     template <typename T>
     T* GetPointer() const;
 
+    static void RegisterMeta(MetaData& meta);
+
   private:
     static void ReportNoNumberConverter(const MetaData* from, const MetaData* to);
+    void Release();
 
     void* m_data;
     MetaData* m_meta;
