@@ -19,102 +19,136 @@ namespace Glimmerfen
       const std::size_t lowest = size & (~size + 1);
       return lowest < 16 ? lowest : 16;
     }
+
+    constexpr std::size_t kPage = std::size_t{1} << 12;
+    inline std::size_t PageRound(std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
   }
 
   PoolAllocator::PoolAllocator() : PoolAllocator(kStartCounts) {}
 
   PoolAllocator::PoolAllocator(const std::size_t (&counts)[kClassCount])
   {
+    std::size_t chunks = 0;
     for (int c = 0; c < kClassCount; ++c)
     {
-      m_classes[c].chunkSize = kChunkSizes[c];
-      m_classes[c].alignment = ImpliedAlignment(kChunkSizes[c]);
+      SizeClass& sizeClass = m_classes[c];
+      sizeClass.chunkSize = kChunkSizes[c];
+      sizeClass.alignment = ImpliedAlignment(kChunkSizes[c]);
+      std::size_t odd = kChunkSizes[c];
+      while (odd % 2 == 0)
+      {
+        odd /= 2;
+        ++sizeClass.indexShift;
+      }
+      sizeClass.indexMultiplier = odd == 3 ? 0xAAAAAAABull : (odd == 1 ? (uint64_t{1} << 33) : 0);
+      m_regionSize += PageRound(counts[c] * kChunkSizes[c]);
+      chunks += counts[c];
     }
-    for (int c = 0; c < kClassCount; ++c)
-      if (counts[c] != 0)
-        CreatePool(c, counts[c], kChunkSizes[c]);
 
-    std::size_t size = 0;
-    for (int c = 0; c < kClassCount; ++c)
-      for (; size <= kChunkSizes[c]; ++size)
-        m_firstClass[size] = static_cast<uint8_t>(c);
+    if (m_regionSize != 0)
+    {
+      m_region = static_cast<char*>(std::aligned_alloc(kPage, m_regionSize));
+      if (!m_region)
+      {
+        GF_ERROR("Glimmerfen::PoolAllocator::CreatePool", "Could not reserve %zu bytes of pools", m_regionSize);
+        m_regionSize = 0;
+      }
+    }
+    m_pageClass.assign(m_regionSize >> kPageShift, nullptr);
+    m_freeStorage.resize(chunks);
+    m_inUseStorage.assign(chunks, 0);
+
+    char* block = m_region;
+    std::size_t firstChunk = 0;
+    for (int c = 0; m_region && c < kClassCount; ++c)
+    {
+      if (counts[c] == 0)
+        continue;
+      m_classes[c].freeList = m_freeStorage.data() + firstChunk;
+      m_classes[c].inUse = m_inUseStorage.data() + firstChunk;
+      CreatePool(c, counts[c], kChunkSizes[c], block);
+      const std::size_t bytes = PageRound(counts[c] * kChunkSizes[c]);
+      for (std::size_t page = 0; page < bytes >> kPageShift; ++page)
+        m_pageClass[static_cast<std::size_t>(block - m_region) / kPage + page] = &m_classes[c];
+      block += bytes;
+      firstChunk += counts[c];
+    }
+
+    for (std::size_t size = 0; size < sizeof(m_candidates) / sizeof(m_candidates[0]); ++size)
+    {
+      uint16_t mask = 0;
+      for (int c = 0; c < kClassCount; ++c)
+        if (kChunkSizes[c] >= size && m_classes[c].alignment >= ImpliedAlignment(size))
+          mask = static_cast<uint16_t>(mask | (1u << c));
+      m_candidates[size] = mask;
+    }
   }
 
-  PoolAllocator::~PoolAllocator()
-  {
-    for (SizeClass& sizeClass : m_classes)
-      std::free(sizeClass.start);
-  }
+  PoolAllocator::~PoolAllocator() { std::free(m_region); }
 
-  void PoolAllocator::CreatePool(int classIndex, std::size_t count, std::size_t chunkSize)
+  void PoolAllocator::CreatePool(int classIndex, std::size_t count, std::size_t chunkSize, char* block)
   {
     SizeClass& sizeClass = m_classes[classIndex];
-    char* block = static_cast<char*>(std::malloc(count * chunkSize));
-    if (!block)
-    {
-      GF_ERROR("Glimmerfen::PoolAllocator::CreatePool", "Could not reserve %zu chunks of %zu bytes", count,
-               chunkSize);
-      return;
-    }
     sizeClass.start = block;
     sizeClass.end = block + count * chunkSize;
-    sizeClass.freeList.reserve(count);
     // Ascending pushes, so the first allocation takes the highest chunk.
     for (std::size_t i = 0; i < count; ++i)
-      sizeClass.freeList.push_back(block + i * chunkSize);
-    sizeClass.inUse.assign(count, 0);
+      sizeClass.freeList[i] = block + i * chunkSize;
+    sizeClass.freeCount = count;
   }
 
-  void* PoolAllocator::Allocate(std::size_t size)
+  void* PoolAllocator::AllocateSlow(std::size_t size, unsigned candidates)
   {
-    if (size < sizeof(m_firstClass))
+    // The first fitting class is exhausted: spill to the next one that fits and keeps the
+    // object aligned, and to malloc after the last.
+    for (unsigned mask = candidates; mask != 0; mask &= mask - 1)
     {
-      const std::size_t alignment = ImpliedAlignment(size);
-      for (int c = m_firstClass[size]; c < kClassCount; ++c)
-      {
-        SizeClass& sizeClass = m_classes[c];
-        if (sizeClass.freeList.empty() || sizeClass.alignment < alignment)
-          continue;
-        void* chunk = sizeClass.freeList.back();
-        sizeClass.freeList.pop_back();
-        sizeClass.inUse[static_cast<std::size_t>(static_cast<char*>(chunk) - sizeClass.start) / sizeClass.chunkSize] = 1;
-        return chunk;
-      }
+      SizeClass& sizeClass = m_classes[__builtin_ctz(mask)];
+      if (sizeClass.freeCount == 0)
+        continue;
+      void* chunk = sizeClass.freeList[--sizeClass.freeCount];
+#ifdef GF_POOL_CHECKS
+      sizeClass.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - sizeClass.start) >> sizeClass.indexShift) *
+                       sizeClass.indexMultiplier) >> 33] = 1;
+#endif
+      return chunk;
     }
     return std::malloc(size);
   }
 
-  int PoolAllocator::ClassIndexOf(const void* memory) const
+  void PoolAllocator::FreeOutsideRegion(void* memory)
   {
-    const char* address = static_cast<const char*>(memory);
-    for (int c = 0; c < kClassCount; ++c)
-      if (address >= m_classes[c].start && address < m_classes[c].end)
-        return c;
-    return -1;
+    // Chunks of an allocator that is gone stay reserved; only true heap memory goes to free.
+    if (!InRetiredPool(memory))
+      std::free(memory);
   }
 
-  void PoolAllocator::Free(void* memory)
+  void PoolAllocator::ReportBadFree(const void* memory, const SizeClass* sizeClass)
   {
-    const int c = ClassIndexOf(memory);
-    if (c < 0)
-    {
-      // Chunks of an allocator that is gone stay reserved; only true heap memory goes to free.
-      if (!InRetiredPool(memory))
-        std::free(memory);
-      return;
-    }
-    SizeClass& sizeClass = m_classes[c];
-    const std::size_t offset = static_cast<std::size_t>(static_cast<char*>(memory) - sizeClass.start);
-    const std::size_t index = offset / sizeClass.chunkSize;
+    GF_ERROR("Glimmerfen::PoolAllocator::Free", "Freed %p, which is not an allocated %zu-byte chunk", memory,
+             sizeClass ? sizeClass->chunkSize : std::size_t{0});
+  }
+
+  bool PoolAllocator::ReleaseChunk(SizeClass& sizeClass, const void* memory)
+  {
+    const uint64_t offset = static_cast<uint64_t>(static_cast<const char*>(memory) - sizeClass.start);
+    const std::size_t index = ((offset >> sizeClass.indexShift) * sizeClass.indexMultiplier) >> 33;
     // A chunk pushed twice would later be handed to two live objects at once.
     if (index * sizeClass.chunkSize != offset || !sizeClass.inUse[index])
-    {
-      GF_ERROR("Glimmerfen::PoolAllocator::Free", "Freed %p, which is not an allocated %zu-byte chunk", memory,
-               sizeClass.chunkSize);
-      return;
-    }
+      return false;
     sizeClass.inUse[index] = 0;
-    sizeClass.freeList.push_back(memory);
+    return true;
+  }
+
+  int PoolAllocator::ClassIndexOf(const void* memory) const
+  {
+    const std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(memory) - m_region);
+    if (!m_region || offset >= m_regionSize)
+      return -1;
+    const SizeClass* sizeClass = m_pageClass[offset >> kPageShift];
+    if (!sizeClass || static_cast<const char*>(memory) >= sizeClass->end)
+      return -1;
+    return static_cast<int>(sizeClass - m_classes);
   }
 
   int PoolAllocator::ClassOf(const void* memory) const { return ClassIndexOf(memory) + 1; }
@@ -123,7 +157,7 @@ namespace Glimmerfen
   {
     if (classNumber < 1 || classNumber > kClassCount)
       return 0;
-    return m_classes[classNumber - 1].freeList.size();
+    return m_classes[classNumber - 1].freeCount;
   }
 
   const void* PoolAllocator::BlockStart(int classNumber) const
@@ -138,16 +172,19 @@ namespace Glimmerfen
 
   int PoolAllocator::RetireBlocks(std::vector<std::pair<const char*, const char*>>& ranges)
   {
+    if (!m_region)
+      return 0;
     int retired = 0;
+    for (const SizeClass& sizeClass : m_classes)
+      retired += sizeClass.start != nullptr;
+    ranges.emplace_back(m_region, m_region + m_regionSize);
     for (SizeClass& sizeClass : m_classes)
     {
-      if (!sizeClass.start)
-        continue;
-      ranges.emplace_back(sizeClass.start, sizeClass.end);
       sizeClass.start = sizeClass.end = nullptr;
-      sizeClass.freeList.clear();
-      ++retired;
+      sizeClass.freeCount = 0;
     }
+    m_region = nullptr;
+    m_regionSize = 0;
     return retired;
   }
 }

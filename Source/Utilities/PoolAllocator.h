@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if !defined(NDEBUG) && !defined(GF_POOL_CHECKS)
+#define GF_POOL_CHECKS 1
+#endif
+
 namespace Glimmerfen
 {
   class PoolAllocator
@@ -25,9 +29,9 @@ namespace Glimmerfen
     PoolAllocator& operator=(const PoolAllocator&) = delete;
 
     // The first class that fits the size, has a free chunk and keeps the object aligned; else malloc.
-    void* Allocate(std::size_t size);
+    inline void* Allocate(std::size_t size);
     // Back to the class whose block holds the address; anything else goes to free.
-    void Free(void* memory);
+    inline void Free(void* memory);
 
     // Test and diagnostic hooks.
     // The class (1 to 9) whose block holds the address, or 0 for the heap.
@@ -46,18 +50,80 @@ namespace Glimmerfen
     struct SizeClass
     {
       std::size_t chunkSize = 0;
-      std::size_t alignment = 1;   // the largest power of two (at most 16) every chunk is aligned to
+      std::size_t alignment = 1;  // the largest power of two (at most 16) every chunk is aligned to
+      // chunk index = ((offset >> indexShift) * indexMultiplier) >> 33: division by the chunk
+      // size without a divide (every chunk size is a power of two, or three times one).
+      unsigned indexShift = 0;
+      uint64_t indexMultiplier = 0;
       char* start = nullptr;
       char* end = nullptr;
-      std::vector<void*> freeList;  // a stack: the last chunk pushed is handed out first
-      std::vector<uint8_t> inUse;   // one byte per chunk, to catch a chunk freed twice
+      void** freeList = nullptr;  // a stack: the last chunk pushed is handed out first
+      std::size_t freeCount = 0;
+      uint8_t* inUse = nullptr;   // one byte per chunk, to catch a chunk freed twice (checking builds)
     };
 
-    void CreatePool(int classIndex, std::size_t count, std::size_t chunkSize);
+    void CreatePool(int classIndex, std::size_t count, std::size_t chunkSize, char* block);
+    void* AllocateSlow(std::size_t size, unsigned candidates);
+    void FreeOutsideRegion(void* memory);
+    void ReportBadFree(const void* memory, const SizeClass* sizeClass);
+    // Checking builds (debug builds) also catch a chunk freed twice or an address inside a
+    // chunk: true when memory is a chunk in use, which it then marks free.
+    bool ReleaseChunk(SizeClass& sizeClass, const void* memory);
     int ClassIndexOf(const void* memory) const;
 
-    SizeClass m_classes[kClassCount];
-    // For each request size up to the largest chunk, the first class whose chunk is big enough.
-    uint8_t m_firstClass[629];
+    static constexpr std::size_t kPageShift = 12;
+
+    SizeClass m_classes[kClassCount + 1];  // the last one stays empty: the inline path's sentinel
+    // The blocks lie in one region, each starting on a page, so the page of an address tells
+    // its class at once.
+    char* m_region = nullptr;
+    std::size_t m_regionSize = 0;
+    std::vector<SizeClass*> m_pageClass;  // null for a page of no class
+    std::vector<void*> m_freeStorage;
+    std::vector<uint8_t> m_inUseStorage;
+    // For each request size up to the largest chunk: the classes that may serve it (big enough
+    // and aligned for it), one bit per class.
+    uint16_t m_candidates[629];
   };
+
+  // The fast paths are inline: most requests are one table read, one pop and one push.
+  void* PoolAllocator::Allocate(std::size_t size)
+  {
+    if (size >= sizeof(m_candidates) / sizeof(m_candidates[0]))
+      return AllocateSlow(size, 0);
+    const unsigned candidates = m_candidates[size];
+    SizeClass& first = m_classes[__builtin_ctz(candidates | (1u << kClassCount))];
+    if (candidates == 0 || first.freeCount == 0)
+      return AllocateSlow(size, candidates);
+    void* chunk = first.freeList[--first.freeCount];
+#ifdef GF_POOL_CHECKS
+    first.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - first.start) >> first.indexShift) *
+                 first.indexMultiplier) >> 33] = 1;
+#endif
+    return chunk;
+  }
+
+  void PoolAllocator::Free(void* memory)
+  {
+    const std::size_t offset = static_cast<std::size_t>(static_cast<char*>(memory) - m_region);
+    if (offset >= m_regionSize)
+    {
+      FreeOutsideRegion(memory);
+      return;
+    }
+    SizeClass* sizeClass = m_pageClass[offset >> kPageShift];
+    if (!sizeClass || static_cast<char*>(memory) >= sizeClass->end)
+    {
+      ReportBadFree(memory, sizeClass);  // a page's tail past the last chunk
+      return;
+    }
+#ifdef GF_POOL_CHECKS
+    if (!ReleaseChunk(*sizeClass, memory))
+    {
+      ReportBadFree(memory, sizeClass);
+      return;
+    }
+#endif
+    sizeClass->freeList[sizeClass->freeCount++] = memory;
+  }
 }

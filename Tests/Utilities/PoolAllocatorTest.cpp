@@ -127,6 +127,16 @@ TEST(PoolAllocator, AllClassesExhaustedFallsBackToTheHeap)
     EXPECT_EQ(pool.FreeCount(c), 4u) << "class " << c;
 }
 
+TEST(PoolAllocator, FreeOfAPagesTailPastTheLastChunkIsReported)
+{
+  PoolAllocator pool(kSmallCounts);
+  // Four 4-byte chunks fill 16 bytes of their class's page; the rest of the page holds none.
+  const char* end = static_cast<const char*>(pool.BlockEnd(2));
+  pool.Free(const_cast<char*>(end) + 8);
+  EXPECT_TRUE(GfTest::TookOneReport(1, "Glimmerfen::PoolAllocator::Free", "not an allocated 4-byte chunk"));
+  EXPECT_EQ(pool.FreeCount(2), 4u);
+}
+
 TEST(PoolAllocator, FreeingNullOrHeapMemoryLeavesThePoolsAlone)
 {
   PoolAllocator pool(kSmallCounts);
@@ -140,6 +150,9 @@ TEST(PoolAllocator, FreeingNullOrHeapMemoryLeavesThePoolsAlone)
 
 TEST(PoolAllocator, DoubleFreeIsReportedAndTheChunkIsNotSharedLater)
 {
+#ifndef GF_POOL_CHECKS
+  GTEST_SKIP() << "chunk bookkeeping is checked in debug builds only";
+#endif
   PoolAllocator pool(kSmallCounts);
   void* p = pool.Allocate(12);
   pool.Free(p);
@@ -155,6 +168,9 @@ TEST(PoolAllocator, DoubleFreeIsReportedAndTheChunkIsNotSharedLater)
 
 TEST(PoolAllocator, FreeOfAnAddressInsideAChunkIsReported)
 {
+#ifndef GF_POOL_CHECKS
+  GTEST_SKIP() << "chunk bookkeeping is checked in debug builds only";
+#endif
   PoolAllocator pool(kSmallCounts);
   char* p = static_cast<char*>(pool.Allocate(48));
   pool.Free(p + 4);
