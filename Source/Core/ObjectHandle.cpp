@@ -1,6 +1,7 @@
 #include "Core/ObjectHandle.h"
 
 #include "Core/Object.h"
+#include "Meta/TypeBuilder.h"
 
 namespace Glimmerfen
 {
@@ -36,4 +37,26 @@ namespace Glimmerfen
   Object* ObjectHandle::operator*() const { return Follow(m_id, "Glimmerfen::ObjectHandle::operator *"); }
 
   Object* ObjectHandle::Get() const { return SlotMappable<Object>::Map().Find(m_id); }
+
+  namespace
+  {
+    Object* HandleToObject(ObjectHandle* handle)
+    {
+      return handle ? SlotMappable<Object>::FromHandle(handle->GetSlotHandle()) : nullptr;
+    }
+  }
+
+  void ObjectHandle::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<ObjectHandle>(meta)
+      .HandleTarget<Object>()
+      .Allocator()
+      .Copier()
+      .Conversion<Object, &HandleToObject>()
+      .Method<&ObjectHandle::GetId>("GetId")
+      .Method<&ObjectHandle::GetVersion>("GetVersion")
+      .Method<&ObjectHandle::GetSlotHandle>("GetSlotHandle")
+      .Method<&ObjectHandle::IsValid>("IsValid")
+      .Register();
+  }
 }

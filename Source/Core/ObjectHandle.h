@@ -8,6 +8,7 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
   class Object;
   template <>
   SlotMap<Object*>& SlotMappable<Object>::Map();
@@ -39,6 +40,8 @@ namespace Glimmerfen
 
     bool operator==(const ObjectHandle& other) const { return m_id == other.m_id; }
     bool operator!=(const ObjectHandle& other) const { return m_id != other.m_id; }
+
+    static void RegisterMeta(MetaData& meta);
 
   private:
     SlotId m_id;
