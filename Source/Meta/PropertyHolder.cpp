@@ -15,9 +15,30 @@ namespace Glimmerfen
       return VariantRef(m_isPointer ? *static_cast<void**>(address) : address, m_type);
     }
 
-    void PropertyHolder::Enter(const char* name, MemberKind kind, int index)
+    void PropertyHolder::Enter(const char* name, MemberKind kind, int index, const MemberRecord* record)
     {
-      m_names.emplace(HashString(name).GetHash(), MemberId{kind, index, this});
+      const uint32_t hash = HashString(name).GetHash();
+      for (uint32_t existing : m_hashes)
+        if (existing == hash)
+          return;
+      m_hashes.push_back(hash);
+      m_entries.push_back({MemberId{kind, index, this}, record});
+    }
+
+    const PropertyHolder::NameEntry* PropertyHolder::Find(uint32_t hash) const
+    {
+      for (const MetaData* type = m_owner; type; type = type->GetBase())
+      {
+        if (!type->HasPropertyHolder())
+          continue;
+        const PropertyHolder* holder = type->GetPropertyHolder();
+        const std::size_t count = holder->m_hashes.size();
+        const uint32_t* hashes = holder->m_hashes.data();
+        for (std::size_t i = 0; i < count; ++i)
+          if (hashes[i] == hash)
+            return &holder->m_entries[i];
+      }
+      return nullptr;
     }
 
     void PropertyHolder::AddMember(const char* name, MetaData* type, int size, int offset, bool isPointer)
@@ -30,7 +51,7 @@ namespace Glimmerfen
       record.m_offset = offset;
       record.m_isPointer = isPointer;
       m_dataMembers.push_back(record);
-      Enter(name, MemberData, static_cast<int>(m_dataMembers.size()) - 1);
+      Enter(name, MemberData, static_cast<int>(m_dataMembers.size()) - 1, &m_dataMembers.back());
     }
 
     void PropertyHolder::AddProperty(const char* name, MetaData* type, int size, const MetaFunction& getter,
@@ -44,7 +65,7 @@ namespace Glimmerfen
       record.m_getter = getter;
       record.m_setter = setter;
       m_properties.push_back(record);
-      Enter(name, MemberProperty, static_cast<int>(m_properties.size()) - 1);
+      Enter(name, MemberProperty, static_cast<int>(m_properties.size()) - 1, &m_properties.back());
     }
 
     void PropertyHolder::AddFunction(const char* name, MetaData* functionType, const MetaFunction& function)
@@ -56,23 +77,15 @@ namespace Glimmerfen
       record.m_memberKind = MemberFunction;
       record.m_function = function;
       m_functions.push_back(record);
-      Enter(name, MemberFunction, static_cast<int>(m_functions.size()) - 1);
+      Enter(name, MemberFunction, static_cast<int>(m_functions.size()) - 1, &m_functions.back());
     }
 
     bool PropertyHolder::InternalGetMemberId(const HashString& name, MemberId& out) const
     {
-      const uint32_t hash = name.GetHash();
-      for (const MetaData* type = m_owner; type; type = type->GetBase())
+      if (const NameEntry* entry = Find(name.GetHash()))
       {
-        if (!type->HasPropertyHolder())
-          continue;
-        const PropertyHolder* holder = type->GetPropertyHolder();
-        auto found = holder->m_names.find(hash);
-        if (found != holder->m_names.end())
-        {
-          out = found->second;
-          return true;
-        }
+        out = entry->m_id;
+        return true;
       }
       GF_WARNING("Glimmerfen::Meta::PropertyHolder::InternalGetMemberId", "Member {%s} not found in {%s} type.",
                  name.GetCString() ? name.GetCString() : "", m_owner ? m_owner->GetName() : "");
@@ -96,8 +109,11 @@ namespace Glimmerfen
 
     const MemberRecord* PropertyHolder::GetMember(const HashString& name) const
     {
-      MemberId id;
-      return InternalGetMemberId(name, id) ? GetMember(id) : nullptr;
+      if (const NameEntry* entry = Find(name.GetHash()))
+        return entry->m_record;
+      MemberId unused;
+      InternalGetMemberId(name, unused);  // reports the miss
+      return nullptr;
     }
 
     void PropertyHolder::SetMember(void* instance, const HashString& name, const VariantRef& value) const

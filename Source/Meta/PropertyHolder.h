@@ -3,7 +3,7 @@
 // and a setter function) and functions. Lookups search the type, then its bases.
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <vector>
 
 #include "Meta/MetaFunction.h"
 #include "Utilities/HashString.h"
@@ -86,13 +86,24 @@ namespace Glimmerfen
       const std::deque<DataMemberRecord>& GetDataMembers() const { return m_dataMembers; }
 
     private:
-      void Enter(const char* name, MemberKind kind, int index);
+      struct NameEntry
+      {
+        MemberId m_id;
+        const MemberRecord* m_record;
+      };
+
+      void Enter(const char* name, MemberKind kind, int index, const MemberRecord* record);
+      // The entry of the hash in this holder or in a base's, or null.
+      const NameEntry* Find(uint32_t hash) const;
 
       // Deques keep the records' addresses while later registrations add members.
       std::deque<PropertyRecord> m_properties;
       std::deque<FunctionRecord> m_functions;
       std::deque<DataMemberRecord> m_dataMembers;
-      std::unordered_map<uint32_t, MemberId> m_names;
+      // The name table: a type has a few dozen members at most, so a flat scan of the hashes
+      // beats a hashed lookup.
+      std::vector<uint32_t> m_hashes;
+      std::vector<NameEntry> m_entries;
       MetaData* m_owner;
     };
   }

@@ -6,10 +6,6 @@
 
 namespace Glimmerfen
 {
-  Variant::Variant() : m_data(nullptr), m_meta(MetaType<void>::Get()), m_owns(false) {}
-
-  Variant::Variant(void* data, MetaData* meta, bool owns) : m_data(data), m_meta(meta), m_owns(owns && data) {}
-
   Variant::Variant(const VariantRef& ref) : m_data(ref.GetData()), m_meta(ref.GetMeta()), m_owns(false)
   {
     // A Python object is shared, never copied.
@@ -29,13 +25,6 @@ namespace Glimmerfen
     }
   }
 
-  Variant::Variant(Variant&& other) noexcept : m_data(other.m_data), m_meta(other.m_meta), m_owns(other.m_owns)
-  {
-    other.m_data = nullptr;
-    other.m_meta = MetaType<void>::Get();
-    other.m_owns = false;
-  }
-
   Variant& Variant::operator=(const Variant& other)
   {
     if (this != &other)
@@ -46,30 +35,20 @@ namespace Glimmerfen
     return *this;
   }
 
-  Variant& Variant::operator=(Variant&& other) noexcept
+  void Variant::DeleteOwned()
   {
-    if (this != &other)
-    {
-      Clear();
-      std::swap(m_data, other.m_data);
-      std::swap(m_meta, other.m_meta);
-      std::swap(m_owns, other.m_owns);
-    }
-    return *this;
-  }
-
-  Variant::~Variant()
-  {
-    Clear();
-  }
-
-  void Variant::Clear()
-  {
-    if (m_owns && m_data && m_meta)
+    if (m_data && m_meta)
     {
       void* data = m_data;
       m_meta->Delete(data);
     }
+    m_owns = false;
+  }
+
+  void Variant::Clear()
+  {
+    if (m_owns)
+      DeleteOwned();
     m_data = nullptr;
     m_meta = MetaType<void>::Get();
     m_owns = false;
@@ -79,14 +58,6 @@ namespace Glimmerfen
   {
     Meta::TypeBuilder<Variant>(meta).Allocator().Copier().Register();
   }
-
-  VariantRef::VariantRef() : m_data(nullptr), m_meta(MetaType<void>::Get()), m_owns(false) {}
-
-  VariantRef::VariantRef(void* data, MetaData* meta) : m_data(data), m_meta(meta), m_owns(false) {}
-
-  VariantRef::VariantRef(const VariantRef& other) : m_data(other.m_data), m_meta(other.m_meta), m_owns(false) {}
-
-  VariantRef::VariantRef(const Variant& value) : m_data(value.GetData()), m_meta(value.GetMeta()), m_owns(false) {}
 
   VariantRef::VariantRef(Variant& value) : m_data(value.GetData()), m_meta(value.GetMeta()), m_owns(false)
   {
@@ -114,10 +85,6 @@ namespace Glimmerfen
 
   // An owned copy is destroyed through its type, so values holding resources (Python references
   // among them) release them; storage of a type without an allocator is just handed back.
-  VariantRef::~VariantRef()
-  {
-    Release();
-  }
 
   void VariantRef::Release()
   {

@@ -52,6 +52,8 @@ namespace Glimmerfen
     static void RegisterMeta(MetaData& meta);
 
   private:
+    void DeleteOwned();
+
     void* m_data;
     MetaData* m_meta;
     bool m_owns;
@@ -108,6 +110,55 @@ namespace Glimmerfen
     MetaData* m_meta;
     bool m_owns;
   };
+
+  // ---- the light paths, inline: every bound call makes and drops a few of these ----
+
+  inline Variant::Variant() : m_data(nullptr), m_meta(MetaType<void>::Get()), m_owns(false) {}
+
+  inline Variant::Variant(void* data, MetaData* meta, bool owns) : m_data(data), m_meta(meta), m_owns(owns && data) {}
+
+  inline Variant::Variant(Variant&& other) noexcept : m_data(other.m_data), m_meta(other.m_meta), m_owns(other.m_owns)
+  {
+    other.m_data = nullptr;
+    other.m_meta = MetaType<void>::Get();
+    other.m_owns = false;
+  }
+
+  inline Variant& Variant::operator=(Variant&& other) noexcept
+  {
+    if (this != &other)
+    {
+      if (m_owns)
+        DeleteOwned();
+      m_data = other.m_data;
+      m_meta = other.m_meta;
+      m_owns = other.m_owns;
+      other.m_data = nullptr;
+      other.m_meta = MetaType<void>::Get();
+      other.m_owns = false;
+    }
+    return *this;
+  }
+
+  inline Variant::~Variant()
+  {
+    if (m_owns)
+      DeleteOwned();
+  }
+
+  inline VariantRef::VariantRef() : m_data(nullptr), m_meta(MetaType<void>::Get()), m_owns(false) {}
+
+  inline VariantRef::VariantRef(void* data, MetaData* meta) : m_data(data), m_meta(meta), m_owns(false) {}
+
+  inline VariantRef::VariantRef(const VariantRef& other) : m_data(other.m_data), m_meta(other.m_meta), m_owns(false) {}
+
+  inline VariantRef::VariantRef(const Variant& value) : m_data(value.GetData()), m_meta(value.GetMeta()), m_owns(false) {}
+
+  inline VariantRef::~VariantRef()
+  {
+    if (m_owns)
+      Release();
+  }
 
   // ---- templates ----
 

@@ -157,12 +157,14 @@ TEST_F(VariantTest, VariantOfOwningPythonObjectRefSharesIt)
 
 TEST_F(VariantTest, NumberConvertFollowsTheNumberRules)
 {
-  float f29 = 2.9f;
+  // Held by an owning Variant, as a bound call's result is.
+  const Variant f29Value = Variant::Copy(2.9f);
+  const VariantRef f29Ref(f29Value);
   double dm29 = -2.9, zero = 0.0, half = 0.5, minusOne = -1.0, nan = std::nan("");
   double big = 3e9;
   int seven = 7;
   unsigned high = 3000000000u;
-  EXPECT_EQ(VariantRef::Of(f29).NumberConvert<int>(), 2);
+  EXPECT_EQ(f29Ref.NumberConvert<int>(), 2);
   EXPECT_EQ(VariantRef::Of(dm29).NumberConvert<int>(), -2);
   EXPECT_FALSE(VariantRef::Of(zero).NumberConvert<bool>());
   EXPECT_TRUE(VariantRef::Of(half).NumberConvert<bool>());
@@ -170,7 +172,7 @@ TEST_F(VariantTest, NumberConvertFollowsTheNumberRules)
   EXPECT_EQ(VariantRef::Of(minusOne).NumberConvert<unsigned>(), 4294967295u);
   EXPECT_EQ(VariantRef::Of(seven).NumberConvert<int>(), 7);
   EXPECT_FLOAT_EQ(VariantRef::Of(seven).NumberConvert<float>(), 7.0f);
-  EXPECT_DOUBLE_EQ(VariantRef::Of(f29).NumberConvert<double>(), static_cast<double>(2.9f));
+  EXPECT_DOUBLE_EQ(f29Ref.NumberConvert<double>(), static_cast<double>(2.9f));
   // Out of range and NaN give the lowest int, never undefined behaviour.
   EXPECT_EQ(VariantRef::Of(big).NumberConvert<int>(), std::numeric_limits<int>::min());
   EXPECT_EQ(VariantRef::Of(nan).NumberConvert<int>(), std::numeric_limits<int>::min());
