@@ -1,7 +1,8 @@
 #pragma once
 // Test support shared by every suite. The test main installs the engine allocator and the
 // error recorder; each test starts with no recorded reports, and a level-1 report that the test
-// did not take with TakeReports() fails it when it ends.
+// did not take with TakeReports() fails it when it ends. Before each test the recorder answers No
+// again and the error callbacks and the debugger-break handler are cleared.
 #include <string>
 #include <vector>
 
