@@ -1,0 +1,322 @@
+#include "Core/Factory.h"
+
+#include <cstdio>
+
+#include "Core/GameObjectComposition.h"
+#include "Core/InitScriptRunner.h"
+#include "Core/ResourceManager.h"
+#include "Core/Space.h"
+#include "Core/Transform.h"
+#include "Meta/MetaData.h"
+#include "Meta/PropertyHolder.h"
+#include "Utilities/Allocator.h"
+#include "Utilities/ErrorReport.h"
+#include "Utilities/XMLFile.h"
+#include "Utilities/XMLNode.h"
+
+namespace Glimmerfen
+{
+  namespace
+  {
+    Factory* s_factory = nullptr;
+    // Deeper documents than this are refused rather than risking the stack.
+    constexpr unsigned kMaxElementDepth = 256;
+
+    const char* Text(const HashString& text) { return text.GetCString() ? text.GetCString() : ""; }
+  }
+
+  Factory* Factory::Get() { return s_factory; }
+
+  Factory::Factory()
+  {
+    SetName("Factory");
+    s_factory = this;
+    InitScriptRunner::SetInitScriptTarget(ObjectHandle());
+    ObjectNameTable::Install(this);
+    DeletionQueue::SetCurrent(&m_deletionQueue);
+  }
+
+  Factory::~Factory()
+  {
+    for (auto& [hash, document] : m_documents)
+      GF_DELETE(document);
+    m_documents.clear();
+    if (s_factory == this)
+      s_factory = nullptr;
+    if (ObjectNameTable::Get() == this)
+      ObjectNameTable::Install(nullptr);
+    if (DeletionQueue::GetCurrent() == &m_deletionQueue)
+      DeletionQueue::SetCurrent(nullptr);
+  }
+
+  void Factory::SetInitScriptTarget(ObjectHandle target) { InitScriptRunner::SetInitScriptTarget(target); }
+
+  ObjectHandle Factory::GetInitScriptTarget() const { return InitScriptRunner::GetInitScriptTarget(); }
+
+  ObjectHandle Factory::CreateGameObject(const char* fileName, ObjectHandle space)
+  {
+    GF_ERROR_CONTEXT("Creating object %s.", fileName ? fileName : "");
+    const ObjectHandle built = BuildFromFile(fileName, space);
+    if (Object* object = built.Get())
+      object->Init();
+    return built;
+  }
+
+  ObjectHandle Factory::CreateGameObjectButDontInit(const char* fileName, ObjectHandle space)
+  {
+    GF_ERROR_CONTEXT("Creating object %s.", fileName ? fileName : "");
+    return BuildFromFile(fileName, space);
+  }
+
+  ObjectHandle Factory::CreateGameObjectAtPosition(const char* fileName, ObjectHandle space, Vector3 position)
+  {
+    const ObjectHandle built = BuildFromFile(fileName, space);
+    Object* object = built.Get();
+    if (!object)
+      return built;
+    const ObjectHandle transform = object->GetChild("Transform", "Transform");
+    if (Object* found = transform.Get())
+      if (found->GetMeta() && found->GetMeta()->IsA(Glimmerfen::GetMeta<Transform>()))
+        static_cast<Transform*>(found)->SetTranslation(position);
+    object->Init();
+    return built;
+  }
+
+  ObjectHandle Factory::BuildFromFile(const char* fileName, ObjectHandle space)
+  {
+    XMLFile* document = GetArchetype(HashString(fileName ? fileName : ""));
+    if (!document || !document->GetRoot())
+      return ObjectHandle();
+    m_building.push_back(document);
+    const ObjectHandle built = CreateObject(document->GetRoot(), space, nullptr);
+    m_building.pop_back();
+    Object* object = built.Get();
+    if (!object)
+      return ObjectHandle();
+    if (space.IsValid())
+      space->AddChild(object);
+    return built;
+  }
+
+  XMLFile* Factory::GetArchetype(HashString fileName)
+  {
+    ResourceManager* resources = Resources();
+    if (!resources)
+      return nullptr;
+    const HashString path = resources->PathFromName(fileName);
+    if (!path.HasText())
+      return nullptr;
+    auto cached = m_documents.find(path.GetHash());
+    if (cached != m_documents.end())
+      return cached->second;
+    XMLFile* document = GF_NEW(XMLFile)(path.GetCString());
+    m_documents.emplace(path.GetHash(), document);
+    return document;
+  }
+
+  bool Factory::StartElement(XMLNode* element, ObjectHandle space, Object* reuse, ElementStart& out)
+  {
+    out = ElementStart{nullptr, nullptr, false};
+    MetaData* type = GetMetaByName(element->GetName());
+    if (!type)
+      return false;  // the lookup has named the element; its subtree is skipped with it
+    if (!type->IsA(Glimmerfen::GetMeta<Object>()))
+    {
+      GF_ERROR("Glimmerfen::Factory::CreateObject", "Element {%s} does not name an object type; it is skipped.",
+               Text(element->GetName()));
+      return false;
+    }
+    out.type = type;
+    if (reuse)
+    {
+      out.object = reuse;
+      out.reused = true;
+    }
+    else if (const XMLAttribute* archetype = element->FindAttribute("m_archetype"))
+    {
+      XMLFile* document = GetArchetype(archetype->value);
+      if (!document || !document->GetRoot())
+        return false;
+      for (const XMLFile* building : m_building)
+        if (building == document)
+        {
+          GF_ERROR("Glimmerfen::Factory::CreateObject",
+                   "Archetype {%s} of element {%s} is already being built; the cycle is refused.",
+                   Text(archetype->value), Text(element->GetName()));
+          return false;
+        }
+      // The archetype's root must be the element's type (or one derived from it): its members
+      // are written at the element type's offsets.
+      MetaData* rootType = GetMetaByName(document->GetRoot()->GetName());
+      if (!rootType)
+        return false;
+      if (!rootType->IsA(type))
+      {
+        GF_ERROR("Glimmerfen::Factory::CreateObject",
+                 "Archetype {%s} builds a {%s}, which element {%s} cannot start from; the element is skipped.",
+                 Text(archetype->value), rootType->GetName(), type->GetName());
+        return false;
+      }
+      m_building.push_back(document);
+      const ObjectHandle built = CreateObject(document->GetRoot(), space, nullptr);
+      m_building.pop_back();
+      out.object = built.Get();
+      if (!out.object)
+        return false;
+    }
+    else
+    {
+      out.object = static_cast<Object*>(type->New());
+      if (!out.object)
+        return false;
+    }
+    return true;
+  }
+
+  ObjectHandle Factory::FinishElement(XMLNode* element, const ElementStart& start, ObjectHandle& space)
+  {
+    Object* object = start.object;
+    SerializeAttributes(element, object);
+    object->SetMeta(start.type);
+    object->SetSpace(space);
+    const ObjectHandle result = object->GetHandle();
+    if (start.type->IsSpace())
+      space = result;
+    return result;
+  }
+
+  std::vector<HashString> Factory::ExistingChildNames(Object* object)
+  {
+    std::vector<HashString> names;
+    if (!object->GetMeta() || !object->GetMeta()->IsGameObjectComposition())
+      return names;
+    for (const auto& [nameHash, children] : static_cast<GameObjectComposition*>(object)->GetChildren())
+      if (!children.empty() && children.back().handle.IsValid())
+        names.push_back(children.back().object->GetName());
+    return names;
+  }
+
+  Object* Factory::FindReusable(Object* object, XMLNode* child, const std::vector<HashString>& existingChildNames)
+  {
+    const XMLAttribute* nameAttribute = child->FindAttribute("m_name");
+    const HashString name = nameAttribute ? nameAttribute->value : HashString("");
+    const HashString typeName = child->GetName();
+    bool mayReuse = !(typeName == HashString("GameObjectComposition"));
+    for (const HashString& existing : existingChildNames)
+      if (existing == name)
+        mayReuse = true;
+    if (!mayReuse)
+      return nullptr;
+    // Only a type the parent can hold may name an existing child; anything else is built
+    // (and reported) as a new element.
+    MetaRegistry* registry = MetaRegistry::Get();
+    const MetaData* type = registry ? registry->Find(typeName.GetHash()) : nullptr;
+    const MetaData* parentType = object->GetMeta();
+    if (!type || !parentType)
+      return nullptr;
+    const bool holdable = parentType->IsSpace()
+                            ? type->IsSubSystem() || type->IsSpace() || type->IsGameObjectComposition()
+                            : type->IsComponent() || type->IsGameObjectComposition();
+    if (!holdable)
+      return nullptr;
+    const ObjectHandle found = object->GetChild(typeName, name);
+    return found.Get();
+  }
+
+  ObjectHandle Factory::CreateObject(XMLNode* element, ObjectHandle space, Object* reuse)
+  {
+    if (!element)
+      return ObjectHandle();
+    if (m_depth >= kMaxElementDepth)
+    {
+      GF_ERROR("Glimmerfen::Factory::CreateObject", "Element {%s} is nested more than %u deep; it is skipped.",
+               Text(element->GetName()), kMaxElementDepth);
+      return ObjectHandle();
+    }
+    ++m_depth;
+    ElementStart start;
+    if (!StartElement(element, space, reuse, start))
+    {
+      --m_depth;
+      return ObjectHandle();
+    }
+    ObjectHandle childSpace = space;
+    const ObjectHandle result = FinishElement(element, start, childSpace);
+    Object* object = start.object;
+    const std::vector<HashString> existing = ExistingChildNames(object);
+    // By index: building a child may walk this same node again (an archetype used inside its own level).
+    for (unsigned i = 0; i < element->GetChildCount(); ++i)
+    {
+      XMLNode* childElement = element->GetChild(i);
+      Object* reusable = FindReusable(object, childElement, existing);
+      const ObjectHandle childHandle = CreateObject(childElement, childSpace, reusable);
+      Object* child = childHandle.Get();
+      if (!child)
+        continue;
+      if (childSpace.IsValid())
+        child->SetSpace(childSpace);
+      // A reused object is already attached where it is; attaching it again would list it twice.
+      if (!reusable)
+        object->AddChild(child);
+    }
+    NameAndEnter(object, start.type);
+    --m_depth;
+    return result;
+  }
+
+  void Factory::NameAndEnter(Object* object, MetaData* type)
+  {
+    if (!object->GetName().HasText())
+    {
+      char name[1024];
+      std::snprintf(name, sizeof name, "%s%d", type->GetName(), static_cast<int>(++m_nameCounter));
+      object->SetName(name);
+    }
+    EnterName(object->GetName(), object->GetHandle());
+  }
+
+  ObjectHandle Factory::CreateSpace(HashString name)
+  {
+    Space* space = GF_NEW(Space)();
+    space->SetMeta(Glimmerfen::GetMeta<Space>());
+    const ObjectHandle handle = space->GetHandle();
+    EnterName(name, handle);
+    space->SetName(name);
+    AddSpaceToCore(handle);
+    return handle;
+  }
+
+  namespace
+  {
+    ScriptAttributeWriter s_scriptAttributeWriter = nullptr;
+  }
+
+  void SetScriptAttributeWriter(ScriptAttributeWriter writer) { s_scriptAttributeWriter = writer; }
+
+  void SerializeAttributes(XMLNode* element, Object* object)
+  {
+    MetaData* type = GetMetaByName(element->GetName());
+    if (!type || !object)
+      return;
+    if (type->GetKind() == KindScriptComponent)
+    {
+      if (s_scriptAttributeWriter)
+        s_scriptAttributeWriter(element, object, type);
+      else if (element->GetAttributeCount() != 0)
+        GF_ERROR("Glimmerfen::SerializeAttributes", "No script layer is running to set the attributes of {%s}.",
+                 type->GetName());
+      return;
+    }
+    for (unsigned i = 0; i < element->GetAttributeCount(); ++i)
+    {
+      const XMLAttribute* attribute = element->GetAttribute(i);
+      const Meta::MemberRecord* member = type->GetMember(attribute->name);
+      if (!member || member->m_memberKind != Meta::MemberData)
+        continue;
+      const auto* data = static_cast<const Meta::DataMemberRecord*>(member);
+      if (data->m_isPointer || !data->m_type)
+        continue;
+      data->m_type->FromString(attribute->value, data->GetAddress(object));
+    }
+  }
+}

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Core/ConnectMember.h"
+#include "Core/Transform.h"
+#include "FactoryTestSupport.h"
+#include "Support/GfTest.h"
+#include "Utilities/Allocator.h"
+
+namespace FactoryTest
+{
+  namespace
+  {
+    Space* SpaceOf(ObjectHandle handle)
+    {
+      Object* object = handle.Get();
+      return object && object->GetMeta()->IsSpace() ? static_cast<Space*>(object) : nullptr;
+    }
+
+    ObjectHandle SpaceHandleOf(Object* object) { return object && object->GetSpaceObject() ? object->GetSpaceObject()->GetHandle() : ObjectHandle(); }
+
+    std::string Name(ObjectHandle handle)
+    {
+      Object* object = handle.Get();
+      return object ? object->GetName().GetCString() : "(gone)";
+    }
+  }
+
+  using FactoryBuildTest = Built;
+
+  TEST_F(FactoryBuildTest, BuildsALevelWithSystemsObjectsComponentsChildrenAndSubSpaces)
+  {
+    const ObjectHandle built = m_factory->CreateGameObjectButDontInit("Level.xml", m_level);
+    Space* level = SpaceOf(built);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetName(), HashString("L"));
+    EXPECT_EQ(SpaceHandleOf(level), m_level) << "the space itself belongs to the space it was built in";
+    ASSERT_EQ(SpaceOf(m_level)->GetSubSpaces().Size(), 1u) << "a Space element becomes a sub-space";
+
+    const ObjectHandle a = level->GetChild("GameObjectComposition", "a");
+    const ObjectHandle b = level->GetChild("GameObjectComposition", "b");
+    const ObjectHandle system = level->GetChild("TestSubSystem", "");
+    const ObjectHandle sub = level->GetChild("Space", "sub");
+    for (ObjectHandle member : {a, b, system, sub})
+    {
+      ASSERT_TRUE(member.IsValid());
+      EXPECT_EQ(SpaceHandleOf(member.Get()), built) << Name(member) << " belongs to the level's space";
+    }
+    TestComponent* aComponent = Get<TestComponent>(a);
+    ASSERT_NE(aComponent, nullptr);
+    EXPECT_EQ(aComponent->m_value, 1);
+    EXPECT_FLOAT_EQ(aComponent->m_speed, 2.5f);
+    EXPECT_EQ(SpaceHandleOf(aComponent), built);
+    Transform* transform = Get<Transform>(a);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_FLOAT_EQ(transform->m_position.y, 5.0f);
+    GameObjectComposition* child = Child(a, "child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetParentObject(), a.Get());
+    EXPECT_EQ(child->FindComponent<TestComponent>()->m_value, 2);
+    EXPECT_EQ(m_factory->GetHandleByName("a"), a);
+    EXPECT_EQ(m_factory->GetHandleByName("L"), built);
+
+    // Initialised in the documented order: systems first, then each object with its children,
+    // then "LevelStarted".
+    LevelProbe* probe = GF_NEW(LevelProbe)();
+    ConnectMember(static_cast<Object*>(level), "LevelStarted", probe, &LevelProbe::OnLevelStarted);
+    level->Init();
+    const std::vector<std::string> expected = {"L TestSubSystem", "a.TestComponent 1", "child.TestComponent 2",
+                                               "b.TestComponent 3", "LevelStarted"};
+    EXPECT_EQ(Log(), expected);
+    GF_DELETE(probe);
+  }
+
+  TEST_F(FactoryBuildTest, AnArchetypeIsModifiedByTheElementThatNamesIt)
+  {
+    const ObjectHandle e1 = m_factory->CreateGameObject("E1.xml", m_level);
+    ASSERT_TRUE(e1.IsValid());
+    EXPECT_EQ(Name(e1), "E1");
+    Transform* transform = Get<Transform>(e1);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_FLOAT_EQ(transform->m_position.x, 1.0f);
+    EXPECT_FLOAT_EQ(transform->m_position.z, 3.0f);
+    EXPECT_FLOAT_EQ(transform->m_scale, 5.0f) << "the element's attribute overrides the archetype's";
+    EXPECT_EQ(static_cast<GameObjectComposition*>(e1.Get())->GetComponents().Size(), 1u);
+    EXPECT_EQ(ChildCount(e1, "Gun"), 1u) << "the archetype's child is modified, not duplicated";
+    EXPECT_NE(Child(e1, "Gun")->FindComponent<Transform>(), nullptr);
+    EXPECT_EQ(ChildCount(e1, "Hat"), 2u) << "two new children of one name are two children";
+    EXPECT_EQ(e1.Get()->m_archetype, HashString("Enemy.xml"));
+    EXPECT_EQ(m_factory->GetHandleByName("Enemy"), e1) << "entered under the archetype root's name too";
+    EXPECT_EQ(m_factory->GetHandleByName("E1"), e1);
+  }
+
+  TEST_F(FactoryBuildTest, ArchetypesChain)
+  {
+    const ObjectHandle boss = m_factory->CreateGameObject("Boss.xml", m_level);
+    ASSERT_TRUE(boss.IsValid());
+    EXPECT_EQ(Name(boss), "Boss");
+    EXPECT_FLOAT_EQ(Get<Transform>(boss)->m_scale, 5.0f);
+    EXPECT_FLOAT_EQ(Get<Transform>(boss)->m_position.y, 2.0f);
+    EXPECT_EQ(Get<TestComponent>(boss)->m_value, 9);
+    EXPECT_EQ(ChildCount(boss, "Hat"), 2u);
+  }
+
+  TEST_F(FactoryBuildTest, UnnamedObjectsAreNamedAfterTheirTypeAndOneSharedCounter)
+  {
+    const ObjectHandle first = m_factory->CreateGameObject("Named.xml", m_level);
+    const ObjectHandle second = m_factory->CreateGameObject("Named.xml", m_level);
+    const ObjectHandle unnamed = m_factory->CreateGameObject("Unnamed.xml", m_level);
+    EXPECT_EQ(Get<Transform>(first)->GetName(), HashString("Transform1"));
+    EXPECT_EQ(Get<Transform>(second)->GetName(), HashString("Transform2"));
+    EXPECT_EQ(Get<Transform>(unnamed)->GetName(), HashString("Transform3")) << "children are named before their parent";
+    EXPECT_EQ(Name(unnamed), "GameObjectComposition4");
+    EXPECT_EQ(m_factory->GetHandleByName("Transform2"), Get<Transform>(second)->GetHandle());
+  }
+
+  TEST_F(FactoryBuildTest, CreatingAtAPositionMovesTheTransform)
+  {
+    const ObjectHandle placed = m_factory->CreateGameObjectAtPosition("Named.xml", m_level, Vector3(7, 8, 9));
+    const Vector3 position = Get<Transform>(placed)->GetTranslation();
+    EXPECT_EQ(position.x, 7.0f);
+    EXPECT_EQ(position.y, 8.0f);
+    EXPECT_EQ(position.z, 9.0f);
+  }
+
+  TEST_F(FactoryBuildTest, ADocumentIsReadOncePerProcess)
+  {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "gf-factory-cache";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const auto write = [&](int value) {
+      std::ofstream(root / "Doc.xml") << "<GameObjectComposition m_name=\"Doc\"><TestComponent m_value=\"" << value
+                                      << "\"/></GameObjectComposition>";
+    };
+    write(1);
+    ResourceManager resources(root.string() + "/");
+    resources.SetDirectoryWatch(nullptr);
+    m_factory->SetResourceManager(&resources);
+    const ObjectHandle before = m_factory->CreateGameObject("Doc.xml", m_level);
+    write(2);
+    const ObjectHandle after = m_factory->CreateGameObject("Doc.xml", m_level);
+    m_factory->SetResourceManager(m_resources);
+    EXPECT_EQ(Get<TestComponent>(before)->m_value, 1);
+    EXPECT_EQ(Get<TestComponent>(after)->m_value, 1) << "the first parsed copy stays cached";
+    fs::remove_all(root);
+  }
+
+  using FactoryBadDocumentTest = Built;
+
+  TEST_F(FactoryBadDocumentTest, AnUnknownElementIsSkippedWithItsSubtree)
+  {
+    const ObjectHandle built = m_factory->CreateGameObject("Unknown.xml", m_level);
+    EXPECT_TRUE(GfTest::TookOneReport(kWarning, "Glimmerfen::GetMetaByName", "Type { Foo } not found in MetaRegistry"));
+    ASSERT_TRUE(built.IsValid());
+    auto* object = static_cast<GameObjectComposition*>(built.Get());
+    EXPECT_EQ(object->GetComponents().Size(), 1u);
+    EXPECT_TRUE(object->GetChildren().Empty());
+    EXPECT_FLOAT_EQ(Get<Transform>(built)->m_scale, 2.0f);
+    EXPECT_FALSE(m_factory->GetHandleByName("foo").IsValid());
+  }
+
+  TEST_F(FactoryBadDocumentTest, AMissingDocumentBuildsNothing)
+  {
+    EXPECT_FALSE(m_factory->CreateGameObject("Missing.xml", m_level).IsValid());
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::PathFromName", "{Missing.xml}"));
+    EXPECT_FALSE(m_factory->CreateGameObjectAtPosition("Missing.xml", m_level, Vector3()).IsValid());
+    EXPECT_EQ(GfTest::TakeReports().size(), 1u);
+  }
+
+  TEST_F(FactoryBadDocumentTest, ADocumentThatDoesNotParseIsReportedOnceAndBuildsNothing)
+  {
+    EXPECT_FALSE(m_factory->CreateGameObject("Broken.xml", m_level).IsValid());
+    EXPECT_FALSE(m_factory->CreateGameObject("Broken.xml", m_level).IsValid());
+    const auto reports = GfTest::TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].level, kError);
+    EXPECT_NE(reports[0].text.find("Broken.xml"), std::string::npos) << reports[0].text;
+    EXPECT_FALSE(m_factory->GetHandleByName("Broken").IsValid());
+  }
+
+  TEST_F(FactoryBadDocumentTest, AnAttributeNamingNoMemberIsReportedAndTheOthersStillApply)
+  {
+    const ObjectHandle built = m_factory->CreateGameObject("BadAttribute.xml", m_level);
+    EXPECT_TRUE(GfTest::TookOneReport(kWarning, "Glimmerfen::Meta::PropertyHolder::InternalGetMemberId",
+                                      "Member {nope} not found in {Transform} type."));
+    EXPECT_FLOAT_EQ(Get<Transform>(built)->m_scale, 3.0f);
+    EXPECT_FLOAT_EQ(Get<Transform>(built)->m_rotZ, 0.5f);
+  }
+
+  TEST_F(FactoryBadDocumentTest, AnArchetypeOfAnotherTypeIsRefused)
+  {
+    const ObjectHandle built = m_factory->CreateGameObject("WrongRoot.xml", m_level);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::CreateObject",
+                                      "Archetype {Enemy.xml} builds a {GameObjectComposition}"));
+    ASSERT_TRUE(built.IsValid());
+    EXPECT_EQ(Get<Transform>(built), nullptr);
+    EXPECT_EQ(Get<TestComponent>(built)->m_value, 7);
+    EXPECT_FALSE(m_factory->GetHandleByName("Enemy").IsValid()) << "nothing of the archetype was built";
+  }
+
+  TEST_F(FactoryBadDocumentTest, ArchetypeCyclesAreRefused)
+  {
+    EXPECT_FALSE(m_factory->CreateGameObject("Cycle.xml", m_level).IsValid());
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::CreateObject",
+                                      "Archetype {Cycle.xml} of element {GameObjectComposition} is already being built"));
+    const ObjectHandle a = m_factory->CreateGameObject("CycleA.xml", m_level);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::CreateObject", "Archetype {CycleA.xml}"));
+    ASSERT_TRUE(a.IsValid());
+    EXPECT_TRUE(static_cast<GameObjectComposition*>(a.Get())->GetChildren().Empty());
+  }
+
+  TEST_F(FactoryBadDocumentTest, AnElementThatIsNoObjectTypeIsSkipped)
+  {
+    const ObjectHandle built = m_factory->CreateGameObject("NotAnObject.xml", m_level);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::CreateObject",
+                                      "Element {Vector3} does not name an object type"));
+    EXPECT_EQ(Get<TestComponent>(built)->m_value, 4);
+  }
+
+  TEST_F(FactoryBadDocumentTest, NestingBeyondTheLimitIsCutWithOneReport)
+  {
+    const ObjectHandle built = m_factory->CreateGameObject("Deep.xml", m_level);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::CreateObject", "is nested more than 256 deep"));
+    unsigned depth = 0;
+    for (Object* object = built.Get(); object; ++depth)
+    {
+      const auto& children = static_cast<GameObjectComposition*>(object)->GetChildren();
+      object = children.Empty() ? nullptr : children.At(0).second.front().object;
+    }
+    EXPECT_EQ(depth, 256u);
+  }
+
+  using FactoryNamesTest = Built;
+
+  TEST_F(FactoryNamesTest, RenamingMovesExactlyOneEntry)
+  {
+    const ObjectHandle e1 = m_factory->CreateGameObject("E1.xml", m_level);
+    m_factory->ChangeObjectName(e1, "Renamed");
+    EXPECT_EQ(Name(e1), "Renamed");
+    EXPECT_EQ(m_factory->GetHandleByName("Renamed"), e1);
+    EXPECT_FALSE(m_factory->GetHandleByName("E1").IsValid());
+    EXPECT_EQ(m_factory->GetHandleByName("Enemy"), e1) << "the archetype's entry stays behind";
+    static_cast<GameObjectComposition*>(e1.Get())->ChangeName("Again");
+    EXPECT_EQ(m_factory->GetHandleByName("Again"), e1);
+    m_factory->ChangeObjectName(ObjectHandle(), "Nobody");
+    const auto reports = GfTest::TakeReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0].message, "Invalid ObjectHandle!!");
+    EXPECT_FALSE(m_factory->GetHandleByName("Nobody").IsValid());
+  }
+
+  TEST_F(FactoryNamesTest, ADestroyedObjectIsNotFoundByAnyOfItsNames)
+  {
+    const ObjectHandle first = m_factory->CreateGameObject("E1.xml", m_level);
+    const ObjectHandle second = m_factory->CreateGameObject("E1.xml", m_level);
+    const ObjectHandle gun = Child(first, "Gun")->GetHandle();
+    m_factory->MarkGocForDeletion(first);
+    m_factory->MarkGocForDeletion(first);
+    m_factory->DestroyMarkedObjects();
+    EXPECT_FALSE(first.IsValid());
+    EXPECT_FALSE(gun.IsValid()) << "children go in the same pass";
+    EXPECT_TRUE(second.IsValid());
+    // "Enemy" still lists the dead object first; the live one of that name is found.
+    EXPECT_EQ(m_factory->GetHandleByName("Enemy"), second);
+    EXPECT_EQ(m_factory->GetHandleByName("E1"), second);
+    m_factory->MarkGocForDeletion(second);
+    m_factory->DestroyMarkedObjects();
+    EXPECT_FALSE(m_factory->GetHandleByName("Enemy").IsValid());
+  }
+
+  TEST_F(FactoryNamesTest, SendToSpaceMovesARootObjectWithEverythingItHolds)
+  {
+    const ObjectHandle other = m_factory->CreateSpace("Other");
+    Keep(other);
+    const ObjectHandle e1 = m_factory->CreateGameObject("E1.xml", m_level);
+    struct Case
+    {
+      ObjectHandle object;
+      ObjectHandle space;
+      const char* report;
+    };
+    const Case refused[] = {
+      {e1, ObjectHandle(), "Can't send a GOC to an invalid space."},
+      {ObjectHandle(), other, "Can't send an invalid GOC to a different space."},
+      {Child(e1, "Gun")->GetHandle(), other, "Can only send root objects to a different space."},
+    };
+    for (const Case& c : refused)
+    {
+      m_factory->SendToSpace(c.object, c.space);
+      EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::SendToSpace", c.report)) << c.report;
+      EXPECT_EQ(SpaceHandleOf(e1.Get()), m_level);
+    }
+    m_factory->SendToSpace(e1, other);
+    EXPECT_EQ(SpaceHandleOf(e1.Get()), other);
+    EXPECT_EQ(SpaceHandleOf(Get<Transform>(e1)), other);
+    EXPECT_EQ(SpaceHandleOf(Child(e1, "Gun")), other);
+    EXPECT_EQ(SpaceHandleOf(Child(e1, "Gun")->FindComponent<Transform>()), other);
+    EXPECT_FALSE(SpaceOf(m_level)->GetGameObjects().Contains(e1.GetSlotHandle()));
+    EXPECT_TRUE(SpaceOf(other)->GetGameObjects().Contains(e1.GetSlotHandle()));
+  }
+
+  TEST_F(FactoryNamesTest, TheInitScriptTargetAndLevelNamesAreKept)
+  {
+    EXPECT_FALSE(m_factory->GetInitScriptTarget().IsValid());
+    m_factory->SetInitScriptTarget(m_level);
+    EXPECT_EQ(m_factory->GetInitScriptTarget(), m_level);
+    EXPECT_FALSE(m_factory->GetStartLevel().HasText());
+    m_factory->SetCurrentLevel("Two.xml");
+    EXPECT_EQ(m_factory->GetCurrentLevel(), HashString("Two.xml"));
+  }
+
+  using FactorySingleStepTest = Built;
+
+  TEST_F(FactorySingleStepTest, ProgressRisesToOneInElementsPlusObjectsSteps)
+  {
+    EXPECT_EQ(m_factory->UpdateSingleStepLoad(), -1.0f);
+    const ObjectHandle root = m_factory->StartSingleStepLoad("SingleStep.xml", m_level);
+    ASSERT_TRUE(root.IsValid()) << "the first step has created the root";
+    Keep(root);
+    LevelProbe* probe = GF_NEW(LevelProbe)();
+    ConnectMember(root.Get(), "LevelStarted", probe, &LevelProbe::OnLevelStarted);
+    // 5 elements, 3 of them under the root, 2 game objects: the first step was 1/8.
+    const float expected[] = {2.0f / 8, 3.0f / 8, 4.0f / 8, 5.0f / 8, 6.0f / 7, 1.0f};
+    for (float step : expected)
+      EXPECT_FLOAT_EQ(m_factory->UpdateSingleStepLoad(), step);
+    const std::vector<std::string> order = {"Stepped TestSubSystem", "a.TestComponent 0", "LevelStarted"};
+    EXPECT_EQ(Log(), order) << "b was initialised first (it has no component), then a, then the level started";
+    EXPECT_EQ(SpaceOf(root)->GetObjectList().front(), m_factory->GetHandleByName("b"));
+    EXPECT_EQ(m_factory->UpdateSingleStepLoad(), 1.0f) << "a finished load stays finished";
+    EXPECT_EQ(Log().size(), 3u);
+    EXPECT_EQ(m_factory->FinishSingleStepLoad(), root);
+    EXPECT_EQ(m_factory->UpdateSingleStepLoad(), -1.0f);
+    EXPECT_FALSE(m_factory->FinishSingleStepLoad().IsValid());
+    GF_DELETE(probe);
+  }
+
+  TEST_F(FactorySingleStepTest, ANewerLoadFinishesBeforeTheOlderOneContinues)
+  {
+    const ObjectHandle older = Keep(m_factory->StartSingleStepLoad("SingleStep.xml", m_level));
+    const ObjectHandle newer = Keep(m_factory->StartSingleStepLoad("EmptyLevel.xml", m_level));
+    EXPECT_FLOAT_EQ(m_factory->UpdateSingleStepLoad(), 2.0f / 3) << "the newer load's second element";
+    EXPECT_FLOAT_EQ(m_factory->UpdateSingleStepLoad(), 1.0f);
+    EXPECT_EQ(m_factory->FinishSingleStepLoad(), newer);
+    EXPECT_FLOAT_EQ(m_factory->UpdateSingleStepLoad(), 2.0f / 8) << "the older one goes on where it stopped";
+    EXPECT_EQ(m_factory->FinishSingleStepLoad(), older);
+  }
+
+  TEST_F(FactorySingleStepTest, ALevelWithoutObjectsFinishesAndStarts)
+  {
+    const ObjectHandle root = Keep(m_factory->StartSingleStepLoad("EmptyLevel.xml", m_level));
+    LevelProbe* probe = GF_NEW(LevelProbe)();
+    ConnectMember(root.Get(), "LevelStarted", probe, &LevelProbe::OnLevelStarted);
+    EXPECT_FLOAT_EQ(m_factory->UpdateSingleStepLoad(), 2.0f / 3);  // the system; one child element to initialise
+    EXPECT_FLOAT_EQ(m_factory->UpdateSingleStepLoad(), 1.0f);      // initialisation, no object
+    EXPECT_FLOAT_EQ(m_factory->UpdateSingleStepLoad(), 1.0f);
+    const std::vector<std::string> expected = {"Empty TestSubSystem", "LevelStarted"};
+    EXPECT_EQ(Log(), expected);
+    m_factory->FinishSingleStepLoad();
+    GF_DELETE(probe);
+  }
+
+  TEST_F(FactorySingleStepTest, ASkippedElementDoesNotStallTheLoad)
+  {
+    const ObjectHandle root = Keep(m_factory->StartSingleStepLoad("SkippedLevel.xml", m_level));
+    float progress = 0.0f;
+    for (int step = 0; step < 10 && progress < 1.0f; ++step)
+      progress = m_factory->UpdateSingleStepLoad();
+    EXPECT_EQ(progress, 1.0f);
+    EXPECT_TRUE(GfTest::TookOneReport(kWarning, "Glimmerfen::GetMetaByName", "Type { Foo } not found"));
+    ASSERT_EQ(SpaceOf(root)->GetObjectList().size(), 1u);
+    EXPECT_EQ(SpaceOf(root)->GetObjectList().front(), m_factory->GetHandleByName("kept"));
+    EXPECT_FALSE(m_factory->GetHandleByName("lost").IsValid());
+    m_factory->FinishSingleStepLoad();
+  }
+
+  TEST_F(FactorySingleStepTest, AMissingDocumentStartsNoLoad)
+  {
+    EXPECT_FALSE(m_factory->StartSingleStepLoad("Missing.xml", m_level).IsValid());
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::PathFromName", "{Missing.xml}"));
+    EXPECT_EQ(m_factory->UpdateSingleStepLoad(), -1.0f);
+  }
+}
