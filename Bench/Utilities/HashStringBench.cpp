@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Utilities/HashString.h"
 
@@ -35,38 +36,52 @@ namespace
     }
   }
 
-  void BM_HashStringCompare(benchmark::State& state)
+  // 64 comparisons a round: each name against the same name and against a near miss that
+  // differs only in its last character, so std::string must read the whole text.
+  constexpr int kNames = 32;
+
+  // 18 characters.
+  std::string NameText(int i, char last) { return "PhysicsComponen" + std::to_string(10 + i) + last; }
+
+  template <typename Name>
+  void Compare(benchmark::State& state, const std::vector<Name>& names, const std::vector<Name>& same,
+               const std::vector<Name>& near)
   {
-    Glimmerfen::HashString a(kName);
-    Glimmerfen::HashString b(std::string(kName).c_str());
-    Glimmerfen::HashString c("PhysicsComponentXZ");
     for (auto _ : state)
     {
-      benchmark::DoNotOptimize(a);
-      benchmark::DoNotOptimize(b);
-      benchmark::DoNotOptimize(c);
-      bool same = a == b;
-      bool differ = a == c;
-      benchmark::DoNotOptimize(same);
-      benchmark::DoNotOptimize(differ);
+      int equal = 0;
+      for (int i = 0; i < kNames; ++i)
+      {
+        equal += names[i] == same[i];
+        equal += names[i] == near[i];
+      }
+      benchmark::DoNotOptimize(equal);
     }
+    state.SetItemsProcessed(state.iterations() * kNames * 2);
+  }
+
+  void BM_HashStringCompare(benchmark::State& state)
+  {
+    std::vector<Glimmerfen::HashString> names, same, near;
+    for (int i = 0; i < kNames; ++i)
+    {
+      names.emplace_back(NameText(i, 'X').c_str());
+      same.emplace_back(NameText(i, 'X').c_str());
+      near.emplace_back(NameText(i, 'Y').c_str());
+    }
+    Compare(state, names, same, near);
   }
 
   void BM_StdStringCompare(benchmark::State& state)
   {
-    std::string a(kName);
-    std::string b(kName);
-    std::string c("PhysicsComponentXZ");
-    for (auto _ : state)
+    std::vector<std::string> names, same, near;
+    for (int i = 0; i < kNames; ++i)
     {
-      benchmark::DoNotOptimize(a);
-      benchmark::DoNotOptimize(b);
-      benchmark::DoNotOptimize(c);
-      bool same = a == b;
-      bool differ = a == c;
-      benchmark::DoNotOptimize(same);
-      benchmark::DoNotOptimize(differ);
+      names.push_back(NameText(i, 'X'));
+      same.push_back(NameText(i, 'X'));
+      near.push_back(NameText(i, 'Y'));
     }
+    Compare(state, names, same, near);
   }
 }
 

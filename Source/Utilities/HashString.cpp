@@ -55,14 +55,12 @@ namespace Glimmerfen
     m_record = record;
   }
 
-  bool HashString::operator==(const HashString& other) const
+  bool HashString::TextsEqual(const HashString& other) const
   {
-    if (m_record == other.m_record)
-      return true;
     const bool text = HasText();
     const bool otherText = other.HasText();
     if (!text || !otherText)
-      return text == otherText;
+      return text == otherText;  // the null HashString and the empty text are equal
     return m_record->length == other.m_record->length &&
            std::memcmp(m_record->text, other.m_record->text, static_cast<std::size_t>(m_record->length)) == 0;
   }

@@ -32,10 +32,20 @@ namespace Glimmerfen
     bool HasText() const { return m_record && m_record->length != 0; }
 
     // Compares texts; the null HashString and the empty text compare equal.
-    bool operator==(const HashString& other) const;
+    bool operator==(const HashString& other) const
+    {
+      if (m_record == other.m_record)
+        return true;
+      // Equal texts always have equal hashes, so differing hashes settle it without the texts.
+      if (m_record && other.m_record && m_record->hash != other.m_record->hash)
+        return false;
+      return TextsEqual(other);
+    }
     bool operator!=(const HashString& other) const { return !(*this == other); }
 
   private:
+    bool TextsEqual(const HashString& other) const;
+
     const Record* m_record = nullptr;
   };
 
