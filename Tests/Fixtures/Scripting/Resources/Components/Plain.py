@@ -1,0 +1,8 @@
+import Glimmerfen
+
+
+class Plain:
+    value = 1
+
+
+Glimmerfen.RegisterComponent("Plain", Plain)

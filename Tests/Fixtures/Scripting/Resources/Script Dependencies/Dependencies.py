@@ -1,0 +1,5 @@
+startup_order = ['dependencies']
+
+
+def shared_helper(x):
+    return x * 2

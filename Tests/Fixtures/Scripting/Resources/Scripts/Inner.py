@@ -1,0 +1,1 @@
+nested_ran = nested_ran + '+inner'

@@ -1,0 +1,3 @@
+import Glimmerfen
+nested_ran = 'outer'
+Glimmerfen.Core().ScriptingSuperSystem.RunScript("Inner.py")

@@ -1,0 +1,1 @@
+flag_after_failure = True

@@ -1,0 +1,2 @@
+startup_order.append('startup')
+doubled = shared_helper(21)
