@@ -80,7 +80,11 @@ namespace Glimmerfen
           return nullptr;
         if (meta == MetaType<const char*>::Get())
           return *static_cast<const char* const*>(arg.GetData());
-        return static_cast<const char*>(meta->ConvertInstanceTo(arg.GetData(), MetaType<char>::Get()));
+        MetaData* charType = MetaType<char>::Get();
+        // A null HashString has no characters; it reads as the empty text.
+        const bool isText = meta->HasConversion(charType);
+        const char* text = static_cast<const char*>(meta->ConvertInstanceTo(arg.GetData(), charType));
+        return text || !isText ? text : "";
       }
 
       void ReportMissingType(const char* function, const char* owner, const char* member)

@@ -54,6 +54,8 @@ namespace
     Named* GetOwner() const { return m_owner; }
     void Adopt(Named* owner) { m_owner = owner; }
     static int Twice(int value) { return 2 * value; }
+    void Rename(const char* text) { m_label = text; }
+    const char* GetText() const { return m_label.GetCString(); }
 
     static void RegisterMeta(MetaData& meta)
     {
@@ -72,6 +74,8 @@ namespace
           .Method<&Gadget::GetOwner>("GetOwner")
           .Method<&Gadget::Adopt>("Adopt")
           .Static<&Gadget::Twice>("Twice")
+          .Method<&Gadget::Rename>("Rename")
+          .Method<&Gadget::GetText>("GetText")
           .Register();
     }
 
@@ -332,4 +336,37 @@ TEST_F(MemberTest, ObjectArgumentThatIsMissingSkipsTheCall)
   Function("Adopt").Invoke(result, &gadget, &none, 1);
   EXPECT_EQ(gadget.m_owner, &owner);
   EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::MetaFunction::Invoke", "Argument 0 is not a {Named}"));
+}
+
+TEST_F(MemberTest, TextParametersTakeTextPointersAndHashStrings)
+{
+  Gadget gadget;
+  Variant result;
+  const char* literal = "from cstr";
+  VariantRef arg(&literal, GetMeta<const char*>());
+  Function("Rename").Invoke(result, &gadget, &arg, 1);
+  EXPECT_STREQ(gadget.m_label.GetCString(), "from cstr");
+
+  HashString name("from HashString");
+  arg = VariantRef::Of(name);
+  Function("Rename").Invoke(result, &gadget, &arg, 1);
+  EXPECT_EQ(gadget.m_label, name);
+
+  HashString none;
+  arg = VariantRef::Of(none);
+  Function("Rename").Invoke(result, &gadget, &arg, 1);
+  EXPECT_FALSE(gadget.m_label.HasText());
+  EXPECT_TRUE(GfTest::TakeReports().empty());
+
+  gadget.m_label = "kept";
+  int number = 4;
+  arg = VariantRef::Of(number);
+  Function("Rename").Invoke(result, &gadget, &arg, 1);
+  EXPECT_STREQ(gadget.m_label.GetCString(), "kept");
+  EXPECT_EQ(GfTest::TakeReports().size(), 2u);
+
+  // A text result is a "cstr" value.
+  Function("GetText").Invoke(result, &gadget, nullptr, 0);
+  ASSERT_EQ(result.GetMeta(), GetMeta<const char*>());
+  EXPECT_STREQ(*static_cast<const char**>(result.GetData()), "kept");
 }

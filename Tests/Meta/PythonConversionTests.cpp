@@ -2,6 +2,7 @@
 #include <Python.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -82,6 +83,10 @@ TEST_F(PythonConversion, HelperLeavesARunningInterpreterAlone)
   PyObject* bytecode = Eval("__import__('sys').dont_write_bytecode");
   EXPECT_EQ(bytecode, Py_True);
   Py_XDECREF(bytecode);
+  // The interpreter leaves the process's SIGINT handling alone.
+  auto previous = std::signal(SIGINT, SIG_DFL);
+  EXPECT_EQ(previous, SIG_DFL);
+  std::signal(SIGINT, previous);
 }
 
 TEST_F(PythonConversion, NumbersToPython)
