@@ -145,4 +145,13 @@ namespace ObjectModelTest
     }
     return object;
   }
+
+  GameObjectComposition* MakeChild(const char* name, Space* space)
+  {
+    auto* object = GF_NEW(GameObjectComposition)();
+    object->SetName(HashString(name));
+    if (space)
+      object->SetSpace(space->GetHandle());
+    return object;
+  }
 }

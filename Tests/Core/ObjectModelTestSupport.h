@@ -111,8 +111,10 @@ namespace ObjectModelTest
     std::vector<Entry> m_received;
   };
 
-  // A probe in a game object in a space, each named.
+  // A named root game object of the space (none when space is null).
   GameObjectComposition* MakeObject(const char* name, Space* space);
+  // A named game object that belongs to the space without being one of its roots.
+  GameObjectComposition* MakeChild(const char* name, Space* space);
   template <typename T>
   T* AddProbe(GameObjectComposition* owner, const char* name)
   {
