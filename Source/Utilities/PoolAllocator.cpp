@@ -81,6 +81,7 @@ namespace Glimmerfen
         if (kChunkSizes[c] >= size && m_classes[c].alignment >= ImpliedAlignment(size))
           mask = static_cast<uint16_t>(mask | (1u << c));
       m_candidates[size] = mask;
+      m_firstFit[size] = &m_classes[mask ? __builtin_ctz(mask) : kClassCount];
     }
   }
 

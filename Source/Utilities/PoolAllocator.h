@@ -84,6 +84,8 @@ namespace Glimmerfen
     // For each request size up to the largest chunk: the classes that may serve it (big enough
     // and aligned for it), one bit per class.
     uint16_t m_candidates[629];
+    // For each request size: its first candidate class (the empty sentinel when there is none).
+    SizeClass* m_firstFit[629];
   };
 
   // The fast paths are inline: most requests are one table read, one pop and one push.
@@ -91,10 +93,9 @@ namespace Glimmerfen
   {
     if (size >= sizeof(m_candidates) / sizeof(m_candidates[0]))
       return AllocateSlow(size, 0);
-    const unsigned candidates = m_candidates[size];
-    SizeClass& first = m_classes[__builtin_ctz(candidates | (1u << kClassCount))];
-    if (candidates == 0 || first.freeCount == 0)
-      return AllocateSlow(size, candidates);
+    SizeClass& first = *m_firstFit[size];
+    if (first.freeCount == 0)
+      return AllocateSlow(size, m_candidates[size]);
     void* chunk = first.freeList[--first.freeCount];
 #ifdef GF_POOL_CHECKS
     first.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - first.start) >> first.indexShift) *
