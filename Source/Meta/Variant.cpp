@@ -35,9 +35,11 @@ namespace Glimmerfen
     return *this;
   }
 
+  // Runs in destructors and noexcept moves, so the missing-allocator report (which throws in
+  // exception mode) is made only outside exception mode; the value is left in place either way.
   void Variant::DeleteOwned()
   {
-    if (m_data && m_meta)
+    if (m_data && m_meta && (m_meta->HasAllocator() || !InExceptionMode()))
     {
       void* data = m_data;
       m_meta->Delete(data);

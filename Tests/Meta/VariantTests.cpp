@@ -214,3 +214,22 @@ TEST_F(VariantTest, GetPointerSeesTheValueInPlace)
   EXPECT_EQ(t.y, 8);
   EXPECT_EQ(VariantRef().GetPointer<Triple>(), nullptr);
 }
+
+TEST_F(VariantTest, OwnedValueWithoutAllocatorIsReportedAndNeverThrowsFromADestructor)
+{
+  MetaData* bare = GF_NEW(MetaData)("Bare");
+  Triple value{1, 2, 3};
+  {
+    Variant owner(&value, bare, true);
+  }
+  EXPECT_TRUE(GfTest::TookOneReport(kWarning, "Glimmerfen::MetaData::AllocatorNotInitialized", "{Bare}"));
+  {
+    ExceptionModeGuard guard;
+    Variant owner(&value, bare, true);
+    Variant other = Variant::Copy(Triple{});
+    other = std::move(owner);
+  }
+  EXPECT_TRUE(GfTest::TakeReports().empty());
+  EXPECT_EQ(value.x, 1);
+  GF_DELETE(bare);
+}
