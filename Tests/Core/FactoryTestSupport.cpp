@@ -63,6 +63,7 @@ namespace FactoryTest
         MetaEntry<AudioConfig>("AudioConfig"),
         MetaEntry<Transform>("Transform"),
         MetaEntry<TestComponent>("TestComponent"),
+        MetaEntry<SkeletonStandIn>("Skeleton"),
         MetaEntry<BaseEvent>("BaseEvent"),
         MetaEntry<UpdateEvent>("UpdateEvent"),
         MetaEntry<FrameChangeEvent>("FrameChangeEvent"),
@@ -92,6 +93,13 @@ namespace FactoryTest
   }
 
   void TestComponent::vInit() { Log().push_back(std::string(NameOf(GetOwner())) + ".TestComponent " + std::to_string(m_value)); }
+
+  SkeletonStandIn::SkeletonStandIn() { SetMeta(Glimmerfen::GetMeta<SkeletonStandIn>()); }
+
+  void SkeletonStandIn::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<SkeletonStandIn>(meta).Base<Component>().Component().Allocator().Register();
+  }
 
   TestSubSystem::TestSubSystem() { SetMeta(Glimmerfen::GetMeta<TestSubSystem>()); }
 

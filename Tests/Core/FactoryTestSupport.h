@@ -49,7 +49,16 @@ namespace FactoryTest
     void vUpdate(UpdateEvent*) override {}
   };
 
-  // Logs "LevelStarted <space>" for the spaces it is connected to.
+  // Registered as "Skeleton", so that bone-locked Transforms find an ancestor with a skeleton.
+  class SkeletonStandIn : public Component
+  {
+  public:
+    SkeletonStandIn();
+    uint32_t GetTypeCode() override { return FourCC("skel"); }
+    static void RegisterMeta(MetaData& meta);
+  };
+
+  // Logs "LevelStarted" for the spaces it is connected to.
   class LevelProbe : public Object
   {
   public:
