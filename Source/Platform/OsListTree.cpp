@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "Platform/Os.h"
 
@@ -11,12 +10,26 @@ namespace Platform
 {
   namespace
   {
-    // Case-insensitive first, bytes to break ties: the order never depends on the file system.
+    unsigned char FoldAscii(char c)
+    {
+      const unsigned char u = static_cast<unsigned char>(c);
+      return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+    }
+
+    // ASCII case folded first, bytes to break ties: the order depends neither on the file system
+    // nor on the locale.
     bool NameBefore(const DirEntry& a, const DirEntry& b)
     {
-      const int folded = strcasecmp(a.name.c_str(), b.name.c_str());
-      if (folded != 0)
-        return folded < 0;
+      const std::size_t common = std::min(a.name.size(), b.name.size());
+      for (std::size_t i = 0; i < common; ++i)
+      {
+        const unsigned char x = FoldAscii(a.name[i]);
+        const unsigned char y = FoldAscii(b.name[i]);
+        if (x != y)
+          return x < y;
+      }
+      if (a.name.size() != b.name.size())
+        return a.name.size() < b.name.size();
       return a.name < b.name;
     }
 

@@ -60,6 +60,16 @@ namespace Platform
     private:
       void Handle(const inotify_event& event, std::vector<std::string>& changed)
       {
+        if (event.mask & IN_Q_OVERFLOW)
+        {
+          // Changes were lost: every file may have changed.
+          std::vector<DirEntry> entries;
+          if (ListTree(m_root, entries))
+            for (const DirEntry& entry : entries)
+              if (!entry.isDirectory)
+                Note(entry.path, changed);
+          return;
+        }
         if (event.mask & IN_IGNORED)
         {
           m_folders.erase(event.wd);
