@@ -110,6 +110,8 @@ TEST(ErrorReport, CutNeverSplitsAUtf8Sequence)
     {std::string(253, 'a') + han, std::string(253, 'a')},
     {std::string(252, 'a') + emoji + "b", std::string(252, 'a')},
     {std::string(251, 'a') + emoji + "b", std::string(251, 'a') + emoji},
+    // Not UTF-8 (more continuation bytes than a sequence can have): a plain byte cut.
+    {std::string(251, 'a') + std::string(5, '\x80'), std::string(251, 'a') + std::string(4, '\x80')},
   };
   for (const Case& c : cases)
   {
