@@ -91,15 +91,11 @@ namespace Glimmerfen
     return nullptr;
   }
 
-  Meta::PropertyHolder* MetaData::GetPropertyHolder() const
+  Meta::PropertyHolder* MetaData::ReportNoPropertyHolder() const
   {
-    if (!m_hasPropertyHolder || !m_propertyHolder)
-    {
-      GF_WARNING("Glimmerfen::MetaData::PropertyHolderNotInitialized",
-                 "{%s} Type has no property holder.\nCheck using HasPropertyHolder() first.", m_name);
-      return nullptr;
-    }
-    return m_propertyHolder;
+    GF_WARNING("Glimmerfen::MetaData::PropertyHolderNotInitialized",
+               "{%s} Type has no property holder.\nCheck using HasPropertyHolder() first.", m_name);
+    return nullptr;
   }
 
   namespace
@@ -129,32 +125,32 @@ namespace Glimmerfen
 
   namespace
   {
-    void ReportNoAllocator(const char* name)
+    void ReportAllocatorMissing(const char* name)
     {
       GF_WARNING("Glimmerfen::MetaData::AllocatorNotInitialized",
                  "{%s} Type has no allocator.\nCheck using HasAllocator() first.", name);
     }
-    void ReportNoCopier(const char* name)
+    void ReportCopierMissing(const char* name)
     {
       GF_WARNING("Glimmerfen::MetaData::CopierNotInitialized", "{%s} Type has no copier.\nCheck using HasCopier() first.",
                  name);
     }
-    void ReportNoNumberConverter(const char* name)
+    void ReportNumberConverterMissing(const char* name)
     {
       GF_WARNING("Glimmerfen::MetaData::GetNumberConverter",
                  "{%s} Type has no converted.\nCheck using HasNumberConverter() first.", name);
     }
-    void ReportNoStringConverter(const char* name)
+    void ReportStringConverterMissing(const char* name)
     {
       GF_WARNING("Glimmerfen::MetaData::GetStringConverter",
                  "{%s} Type has no converter.\nCheck using HasStringConverter() first.", name);
     }
-    void ReportNoPyObjectConverter(const char* name)
+    void ReportPyObjectConverterMissing(const char* name)
     {
       GF_WARNING("Glimmerfen::MetaData::GetPyObjectConverter",
                  "{%s} Type has no converter.\nCheck using HasPyObjectConverter() first.", name);
     }
-    void ReportNoHandleConverter(const char* name)
+    void ReportHandleConverterMissing(const char* name)
     {
       GF_ERROR("Glimmerfen::MetaData::GetHandleConverter", "HandleConverter not initialized for {%s} MetaData.", name);
     }
@@ -164,7 +160,7 @@ namespace Glimmerfen
   {
     if (!m_hasAllocator || !m_allocator)
     {
-      ReportNoAllocator(m_name);
+      ReportAllocatorMissing(m_name);
       return nullptr;
     }
     return m_allocator->New();
@@ -173,21 +169,21 @@ namespace Glimmerfen
   void MetaData::PlacementNew(void* storage) const
   {
     if (!m_hasAllocator || !m_allocator)
-      return ReportNoAllocator(m_name);
+      return ReportAllocatorMissing(m_name);
     m_allocator->PlacementNew(storage);
   }
 
   void MetaData::Destruct(void* instance) const
   {
     if (!m_hasAllocator || !m_allocator)
-      return ReportNoAllocator(m_name);
+      return ReportAllocatorMissing(m_name);
     m_allocator->Destruct(instance);
   }
 
   void MetaData::Delete(void*& instance) const
   {
     if (!m_hasAllocator || !m_allocator)
-      return ReportNoAllocator(m_name);
+      return ReportAllocatorMissing(m_name);
     if (instance)
       m_allocator->Delete(instance);
     instance = nullptr;
@@ -197,7 +193,7 @@ namespace Glimmerfen
   {
     if (!m_hasCopier || !m_copier)
     {
-      ReportNoCopier(m_name);
+      ReportCopierMissing(m_name);
       return nullptr;
     }
     return source ? m_copier->NewCopy(source) : nullptr;
@@ -206,7 +202,7 @@ namespace Glimmerfen
   void MetaData::CopyConstruct(void* storage, const void* source) const
   {
     if (!m_hasCopier || !m_copier)
-      return ReportNoCopier(m_name);
+      return ReportCopierMissing(m_name);
     if (source)
       m_copier->CopyConstruct(storage, source);
   }
@@ -214,7 +210,7 @@ namespace Glimmerfen
   void MetaData::Assign(void* destination, const void* source) const
   {
     if (!m_hasCopier || !m_copier)
-      return ReportNoCopier(m_name);
+      return ReportCopierMissing(m_name);
     if (destination && source)
       m_copier->Assign(destination, source);
   }
@@ -223,7 +219,7 @@ namespace Glimmerfen
   {
     if (!m_hasNumberConverter || !m_numberConverter)
     {
-      ReportNoNumberConverter(m_name);
+      ReportNumberConverterMissing(m_name);
       return 0.0;
     }
     return instance ? m_numberConverter->ToDouble(instance) : 0.0;
@@ -232,7 +228,7 @@ namespace Glimmerfen
   void MetaData::FromDouble(double value, void* instance) const
   {
     if (!m_hasNumberConverter || !m_numberConverter)
-      return ReportNoNumberConverter(m_name);
+      return ReportNumberConverterMissing(m_name);
     if (instance)
       m_numberConverter->FromDouble(value, instance);
   }
@@ -241,7 +237,7 @@ namespace Glimmerfen
   {
     if (!m_hasStringConverter || !m_stringConverter)
     {
-      ReportNoStringConverter(m_name);
+      ReportStringConverterMissing(m_name);
       return HashString();
     }
     HashString text;
@@ -253,7 +249,7 @@ namespace Glimmerfen
   void MetaData::FromString(const HashString& text, void* instance) const
   {
     if (!m_hasStringConverter || !m_stringConverter)
-      return ReportNoStringConverter(m_name);
+      return ReportStringConverterMissing(m_name);
     if (instance)
       m_stringConverter->FromString(text, instance);
   }
@@ -262,7 +258,7 @@ namespace Glimmerfen
   {
     if (!m_hasPyObjectConverter || !m_pyObjectConverter)
     {
-      ReportNoPyObjectConverter(m_name);
+      ReportPyObjectConverterMissing(m_name);
       return nullptr;
     }
     return instance ? m_pyObjectConverter->ToPyObject(instance) : nullptr;
@@ -271,7 +267,7 @@ namespace Glimmerfen
   void MetaData::FromPyObject(PyObject* object, void* instance) const
   {
     if (!m_hasPyObjectConverter || !m_pyObjectConverter)
-      return ReportNoPyObjectConverter(m_name);
+      return ReportPyObjectConverterMissing(m_name);
     if (object && instance)
       m_pyObjectConverter->FromPyObject(object, instance);
   }
@@ -280,7 +276,7 @@ namespace Glimmerfen
   {
     if (!HasHandleConverter())
     {
-      ReportNoHandleConverter(m_name);
+      ReportHandleConverterMissing(m_name);
       return Meta::kInvalidHandle;
     }
     return m_handleConverter->ToHandle(instance);
@@ -290,7 +286,7 @@ namespace Glimmerfen
   {
     if (!HasHandleConverter())
     {
-      ReportNoHandleConverter(m_name);
+      ReportHandleConverterMissing(m_name);
       return nullptr;
     }
     return m_handleConverter->FromHandle(handle);

@@ -65,7 +65,10 @@ namespace Glimmerfen
 
     // Members (see Meta/PropertyHolder.h).
     bool HasPropertyHolder() const { return m_hasPropertyHolder; }
-    Meta::PropertyHolder* GetPropertyHolder() const;
+    Meta::PropertyHolder* GetPropertyHolder() const
+    {
+      return m_hasPropertyHolder && m_propertyHolder ? m_propertyHolder : ReportNoPropertyHolder();
+    }
     const Meta::MemberRecord* GetMember(const HashString& name) const;
     void SetMember(void* instance, const HashString& name, const VariantRef& value) const;
 
@@ -102,6 +105,8 @@ namespace Glimmerfen
 
   private:
     friend class MetaCreator;
+
+    Meta::PropertyHolder* ReportNoPropertyHolder() const;  // yields null
 
     const char* m_name;
     int m_size = 0;

@@ -1,7 +1,5 @@
 #include "Meta/MetaFunction.h"
 
-#include <utility>
-
 #include "Meta/MetaCreator.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
@@ -17,20 +15,6 @@ namespace Glimmerfen
       return nullptr;
     }
     return m_args[index];
-  }
-
-  void MetaFunction::Invoke(Variant& out, void* instance, const VariantRef* args, int count) const
-  {
-    if (!instance)
-      instance = m_context;
-    if (!m_wrapper)
-    {
-      out.Clear();
-      return;
-    }
-    Variant result;
-    m_wrapper(result, instance, args, count);
-    out = std::move(result);
   }
 
   MetaFunction MetaFunction::Unbound()

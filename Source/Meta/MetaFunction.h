@@ -1,6 +1,10 @@
 #pragma once
 // MetaFunction: a bound function reached by name (a method, a static function, or a function of
 // the scripts) with the signature that callers check their arguments against.
+#include <utility>
+
+#include "Meta/Variant.h"
+
 namespace Glimmerfen
 {
   class MetaData;
@@ -40,4 +44,18 @@ namespace Glimmerfen
 
     static void RegisterMeta(MetaData& meta);
   };
+
+  inline void MetaFunction::Invoke(Variant& out, void* instance, const VariantRef* args, int count) const
+  {
+    if (!instance)
+      instance = m_context;
+    if (!m_wrapper)
+    {
+      out.Clear();
+      return;
+    }
+    Variant result;
+    m_wrapper(result, instance, args, count);
+    out = std::move(result);
+  }
 }
