@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Core/ConnectMember.h"
+#include "Core/Core.h"
 #include "Core/Transform.h"
 #include "FactoryTestSupport.h"
 #include "Support/GfTest.h"
@@ -310,6 +311,37 @@ namespace FactoryTest
     EXPECT_FALSE(m_factory->GetStartLevel().HasText());
     m_factory->SetCurrentLevel("Two.xml");
     EXPECT_EQ(m_factory->GetCurrentLevel(), HashString("Two.xml"));
+  }
+
+  using FactoryFrameTest = Built;
+
+  TEST_F(FactoryFrameTest, StartingUpWithoutACoreIsReported)
+  {
+    m_factory->StartUp(ObjectHandle());
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::vStartUp", "Factory started up before Core was created!"));
+  }
+
+  TEST_F(FactoryFrameTest, ObjectsMarkedDuringAFrameAreGoneWhenTheStartUpSpaceEndsIt)
+  {
+    Core* core = GF_NEW(Core)();
+    const ObjectHandle play = Keep(m_factory->CreateSpace("Play"));
+    EXPECT_EQ(core->GetActiveSpace(), play) << "the first space the Core is given becomes the active one";
+    EXPECT_EQ(core->GetSpaces().size(), 1u);
+    m_factory->StartUp(ObjectHandle());
+    const ObjectHandle object = m_factory->CreateGameObject("Named.xml", play);
+    m_factory->MarkGocForDeletion(object);
+    EXPECT_TRUE(object.IsValid()) << "marking only queues";
+    FrameChangeEvent end(FrameChangeEvent::kEndOfFrame);
+    play->DispatchEvent("OnEndOfFrame", &end, 0.0f);
+    EXPECT_FALSE(object.IsValid());
+    // The space delivering the event is not freed under its own dispatch; the Factory's end of
+    // frame destroys it.
+    m_factory->MarkSpaceForDeletion(play);
+    play->DispatchEvent("OnEndOfFrame", &end, 0.0f);
+    EXPECT_TRUE(play.IsValid());
+    m_factory->EndOfFrame();
+    EXPECT_FALSE(play.IsValid());
+    GF_DELETE(core);
   }
 
   using FactorySingleStepTest = Built;
