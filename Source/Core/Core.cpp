@@ -8,9 +8,11 @@
 #include "Core/GameClock.h"
 #include "Core/GameObjectComposition.h"
 #include "Core/GlobalConfig.h"
+#include "Core/ReflectedCall.h"
 #include "Core/ResourceManager.h"
 #include "Core/Space.h"
 #include "Core/SuperSystem.h"
+#include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
 #include "Meta/PropertyHolder.h"
 #include "Meta/TypeBuilder.h"
@@ -180,23 +182,26 @@ namespace Glimmerfen
   // The script host sits above the core, so it is reached through its reflected "RunScript".
   void Core::RunScript(HashString name)
   {
-    SuperSystem* scripting = FindSuperSystem("ScriptingSuperSystem");
+    SuperSystem* scripting = FindSuperSystemOfType("ScriptingSuperSystem");
     if (!scripting)
     {
       GF_ERROR("Glimmerfen::Core::GetSuperSystem", "No sytem to return");
       return;
     }
-    const MetaData* meta = scripting->GetMeta();
-    const Meta::MemberRecord* member = meta ? meta->GetMember("RunScript") : nullptr;
-    if (!member || member->m_memberKind != Meta::MemberFunction)
-    {
+    const VariantRef argument = VariantRef::Of(name);
+    if (!CallReflectedMethod(*scripting, "RunScript", &argument, 1))
       GF_ERROR("Glimmerfen::Core::RunScript", "The scripting system can't run scripts, so %s did not run.",
                name.GetCString() ? name.GetCString() : "");
-      return;
-    }
-    Variant result;
-    const VariantRef argument = VariantRef::Of(name);
-    static_cast<const Meta::FunctionRecord*>(member)->m_function.Invoke(result, scripting, &argument, 1);
+  }
+
+  SuperSystem* Core::FindSuperSystemOfType(HashString typeName) const
+  {
+    if (SuperSystem* named = FindSuperSystem(typeName))
+      return named;
+    for (SuperSystem* system : m_updateOrder)
+      if (system->GetMeta() && typeName == HashString(system->GetMeta()->GetName()))
+        return system;
+    return nullptr;
   }
 
   void Core::Run()
@@ -214,7 +219,7 @@ namespace Glimmerfen
 
     if (!m_applicationActive)
     {
-      if (SuperSystem* window = FindSuperSystem("WindowSuperSystem"))
+      if (SuperSystem* window = FindSuperSystemOfType("WindowSuperSystem"))
         window->Update(&update);
       // Only the message pump runs; pacing it keeps an inactive game from spinning a core.
       HoldFrame(frameStart, [clock] { return clock->Now(); }, *m_frameWait);
@@ -279,7 +284,13 @@ namespace Glimmerfen
   // written in place (reflection lets scripts read data members but not assign them).
   void Core::HandFrameRateOn(Space& activeSpace)
   {
-    const ObjectHandle renderer = activeSpace.GetChild("BitmapRenderSystem", "");
+    // Until the graphics layer registers the renderer as a sub-system type, no space can hold one.
+    static const HashString kRendererType("BitmapRenderSystem");
+    const MetaRegistry* registry = MetaRegistry::Get();
+    const MetaData* rendererType = registry ? registry->Find(kRendererType.GetHash()) : nullptr;
+    if (!rendererType || !rendererType->IsSubSystem())
+      return;
+    const ObjectHandle renderer = activeSpace.GetChild(kRendererType, "");
     Object* object = renderer.IsValid() ? renderer.Get() : nullptr;
     const MetaData* meta = object ? object->GetMeta() : nullptr;
     const Meta::MemberRecord* member = meta ? meta->GetMember("m_fps") : nullptr;

@@ -48,6 +48,9 @@ namespace Glimmerfen
     void AddSuperSystem(SuperSystem* system);
     // The system entered under the name; null, without a report, when there is none.
     SuperSystem* FindSuperSystem(HashString name) const;
+    // The system entered under the name, else the first whose reflected type has that name; null
+    // when there is none. Finds systems of higher layers without naming their C++ types.
+    SuperSystem* FindSuperSystemOfType(HashString typeName) const;
     const std::vector<SuperSystem*>& GetSuperSystems() const { return m_updateOrder; }
 
     // Keeps the space; it becomes the active space when none is valid.

@@ -1,0 +1,105 @@
+#include "Torvane/WinMain.h"
+
+#include "Core/Core.h"
+#include "Core/Factory.h"
+#include "Core/Object.h"
+#include "Core/PlatformOptions.h"
+#include "Core/ReflectedCall.h"
+#include "Core/SuperSystem.h"
+#include "Meta/MetaRegistration.h"
+#include "Meta/Serializer.h"
+#include "Meta/Variant.h"
+#include "Scripting/PythonInterpreter.h"
+#include "Scripting/ScriptingSuperSystem.h"
+#include "Torvane/MetaList.h"
+#include "Utilities/EngineAllocator.h"
+#include "Utilities/ErrorReport.h"
+#include "Utilities/HashString.h"
+
+namespace Glimmerfen
+{
+  namespace
+  {
+    // A report raised while a callback runs would run the callback again.
+    bool g_inErrorCallback = false;
+
+    void PostSoundEvent(const char* event)
+    {
+      Core* core = Core::Get();
+      SuperSystem* audio = core ? core->FindSuperSystemOfType("AudioSuperSystem") : nullptr;
+      if (!audio || g_inErrorCallback)
+        return;
+      g_inErrorCallback = true;
+      HashString name(event);
+      const VariantRef argument = VariantRef::Of(name);
+      CallReflectedMethod(*audio, "PlaySoundDirect", &argument, 1);
+      g_inErrorCallback = false;
+    }
+
+    void RunGameLoop(Core& core)
+    {
+      const unsigned frameLimit = GetPlatformOptions().frameLimit;
+      unsigned frames = 0;
+      while (!core.GameOver())
+      {
+        core.Run();
+        if (frameLimit != 0 && ++frames >= frameLimit)
+          core.EndGame();
+      }
+    }
+  }
+
+  // The graphics layer that would take the swap chain out of full screen is not part of this
+  // build yet; the game's sound is paused through the audio system when there is one.
+  void PauseGameForErrorBox()
+  {
+    PostSoundEvent("PauseAllGameSound");
+  }
+
+  void ResumeGameAfterError()
+  {
+    PostSoundEvent("UnPauseAllGameSound");
+  }
+
+  int WinMain(void*, void*, char*, int)
+  {
+    EngineAllocator allocator;
+    SetGlobalAllocator(&allocator);
+
+    Core* core = nullptr;
+    {
+      GF_ERROR_CONTEXT("Initializing Game");
+      RegisterMetaTypes(GetMetaList());
+      RegisterSerializerReaders();
+      CreateSystems();
+      core = Core::Get();
+      if (Factory* factory = Core::GetSuperSystem<Factory>())
+        core->SetActiveSpace(factory->CreateSpace("LevelSpace"));
+      Core::GetSuperSystem<ScriptingSuperSystem>();
+      core->StartUp("GameCoreConfig.xml");
+    }
+
+    SetBeforeErrorBoxCallback(&PauseGameForErrorBox);
+    SetAfterErrorCallback(&ResumeGameAfterError);
+    {
+      GF_ERROR_CONTEXT("Running game loop");
+      RunGameLoop(*core);
+    }
+
+    {
+      GF_ERROR_CONTEXT("Shutting down game");
+      core->ShutDown();
+      SetBeforeErrorBoxCallback(nullptr);
+      SetAfterErrorCallback(nullptr);
+      // The interpreter goes first: finalising it may still free script events and names, which
+      // need the slot maps, the reflection records and the strings.
+      Python::StopInterpreter();
+      ReleaseSlotMaps();
+      ReleaseSerializerReaders();
+      ReleaseMetaTypes();
+      ReleaseHashStrings();
+    }
+    SetGlobalAllocator(nullptr);
+    return 0;
+  }
+}

@@ -1,0 +1,31 @@
+// The Linux entry: takes the platform options from the command line and hands over to the
+// engine's entry, which reads no command line of its own.
+#include <cstdio>
+#include <string>
+
+#include "Core/PlatformOptions.h"
+#include "Torvane/WinMain.h"
+
+namespace
+{
+  constexpr int kShowDefault = 10;  // the show-window code a plain start passes
+}
+
+int main(int argc, char** argv)
+{
+  std::string error;
+  if (!Glimmerfen::ParsePlatformOptions(argc - 1, argv + 1, Glimmerfen::GetPlatformOptions(), error))
+  {
+    std::fprintf(stderr, "Torvane: %s\nUsage: Torvane [options]\n%s", error.c_str(),
+                 Glimmerfen::PlatformOptionsUsage());
+    return 2;
+  }
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i)
+  {
+    if (i > 1)
+      commandLine += ' ';
+    commandLine += argv[i];
+  }
+  return Glimmerfen::WinMain(nullptr, nullptr, commandLine.data(), kShowDefault);
+}
