@@ -15,10 +15,11 @@ namespace Glimmerfen
     // The process-wide table of T. Each type that derives from SlotMappable<T> defines its own.
     static SlotMap<T*>& Map();
 
-    SlotMappable() : m_slot(Map().Insert(static_cast<T*>(this))) {}
-    // A copy is another holder and takes a slot of its own: two holders sharing one slot would
-    // leave the survivor with a pair that no longer resolves.
-    SlotMappable(const SlotMappable&) : m_slot(Map().Insert(static_cast<T*>(this))) {}
+    // The holder passes itself: the base cannot name the holder before the holder exists.
+    explicit SlotMappable(T* self) : m_slot(Map().Insert(self)) {}
+    // A copy is another holder and takes a slot of its own (its constructor passes itself):
+    // two holders sharing one slot would leave the survivor with a pair that no longer resolves.
+    SlotMappable(const SlotMappable&) = delete;
     SlotMappable& operator=(const SlotMappable&) { return *this; }
     virtual ~SlotMappable() { Map().Remove(m_slot); }
 

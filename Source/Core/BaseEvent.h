@@ -17,10 +17,13 @@ namespace Glimmerfen
   {
   public:
     // A BaseEvent made directly has no type record; every derived event passes its own.
-    BaseEvent() = default;
-    explicit BaseEvent(MetaData* meta) : m_meta(meta) {}
+    BaseEvent() : SlotMappable<BaseEvent>(this) {}
+    explicit BaseEvent(MetaData* meta) : SlotMappable<BaseEvent>(this), m_meta(meta) {}
     // A copy takes a slot of its own (see SlotMappable) and every other field.
-    BaseEvent(const BaseEvent&) = default;
+    BaseEvent(const BaseEvent& other)
+      : SlotMappable<BaseEvent>(this), m_delay(other.m_delay), m_name(other.m_name), m_meta(other.m_meta)
+    {
+    }
     BaseEvent& operator=(const BaseEvent&) = default;
     ~BaseEvent() override = default;
 

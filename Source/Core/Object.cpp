@@ -27,7 +27,7 @@ namespace Glimmerfen
     SlotMappable<BaseEvent>::Map().Release();
   }
 
-  Object::Object() : m_self(GetSlotId())
+  Object::Object() : SlotMappable<Object>(this), m_self(GetSlotId())
   {
     m_dispatcher = GF_NEW(EventDispatcher)();
     m_dispatcher->SetOwner(this);

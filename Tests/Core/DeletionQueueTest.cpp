@@ -139,15 +139,16 @@ namespace
     EndOfFrame handler;
     handler.queue = &m_queue;
     ConnectMember(space, HashString("OnEndOfFrame"), &handler, &EndOfFrame::Run);
-    m_queue.Mark(object->GetHandle());
-    m_queue.Mark(space->GetHandle());
+    const ObjectHandle objectHandle = object->GetHandle();
+    const ObjectHandle spaceHandle = space->GetHandle();
+    m_queue.Mark(objectHandle);
+    m_queue.Mark(spaceHandle);
     FrameChangeEvent end(FrameChangeEvent::kEndOfFrame);
     space->DispatchEvent(HashString("OnEndOfFrame"), &end, 0.0f);
     // The object went; the space whose dispatcher was delivering waits for the next pass.
-    EXPECT_FALSE(object->GetHandle().IsValid());
-    EXPECT_TRUE(space->GetHandle().IsValid());
+    EXPECT_FALSE(objectHandle.IsValid());
+    EXPECT_TRUE(spaceHandle.IsValid());
     EXPECT_EQ(m_queue.Size(), 1u);
-    const ObjectHandle spaceHandle = space->GetHandle();
     RunDeletionPass();
     EXPECT_FALSE(spaceHandle.IsValid());
   }
