@@ -1,0 +1,339 @@
+#include "Physics/VEK/CollidePair.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Physics/VEK/ContactCache.h"
+#include "Physics/VEK/Mpr.h"
+#include "Physics/VEK/PhysicsWorld.h"
+
+namespace VEK
+{
+  namespace
+  {
+    bool Bit(const std::uint32_t* table, unsigned word, unsigned bit)
+    {
+      return (table[word] >> (bit & 31u)) & 1u;
+    }
+
+    const PhysicsWorld& WorldOf(const PhysicsObject* object) { return *object->m_world; }
+
+    struct Side
+    {
+      PhysicsObject* object;
+      int index;
+      Collider* collider() const { return object->m_colliders[static_cast<std::size_t>(index)]; }
+      ColliderLogic* logic() const { return object->m_logics[static_cast<std::size_t>(index)].get(); }
+      RigidBody* body() const { return &object->m_body; }
+    };
+
+    void RecordOverlap(const Side& s0, const Side& s1)
+    {
+      s0.logic()->AddCollision(s1.index, s1.object);
+      s1.logic()->AddCollision(s0.index, s0.object);
+    }
+
+    void Contact(const Side& s0, const Side& s1, const Vector3& point, const Vector3& normal, float depth, ContactCache* cache)
+    {
+      ContactPoint contact;
+      contact.m_bodyA = s0.body();
+      contact.m_colliderA = s0.collider();
+      contact.m_logicA = s0.logic();
+      contact.m_bodyB = s1.body();
+      contact.m_colliderB = s1.collider();
+      contact.m_logicB = s1.logic();
+      contact.m_point = point;
+      contact.m_normal = normal;
+      contact.m_depth = depth;
+      for (Vector3& j : contact.m_jacobian)
+        j = Zero3();
+      cache->AddContact(contact);
+    }
+
+    // Whether a world point lies inside the box, grown by a small margin.
+    bool InsideBox(const Box& box, const Matrix4& world, const Vector3& point)
+    {
+      constexpr float kMargin = 0.005f;
+      Matrix4 inverse;
+      if (!Inverse4(world, inverse))
+        return false;
+      const Vector3 local = TransformPoint(inverse, point);
+      return std::fabs(local.x) <= box.m_halfExtents[0] + kMargin && std::fabs(local.y) <= box.m_halfExtents[1] + kMargin &&
+             std::fabs(local.z) <= box.m_halfExtents[2] + kMargin;
+    }
+
+    // The portal yields one pair of points per step, wherever its refinement stops, and a
+    // normal a few degrees off the face; a face resting on a face is then held at one spot and
+    // pushed sideways, and a stack of boxes topples. The corners of one box that have entered
+    // the other box's face hold the whole face: they are measured against that face's plane and
+    // normal, and as material points of both bodies they persist in the manifold.
+    int BoxCornerContacts(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1,
+                          const Vector3& normal, ContactCache* cache);
+    enum class Response
+    {
+      GhostGate,     // contacts unless a ghost link joins the groups
+      CylinderMask,  // contacts only when the groups share an even bit
+    };
+
+    bool Responds(Response rule, const Side& s0, const Side& s1)
+    {
+      const unsigned g0 = s0.logic()->m_group, g1 = s1.logic()->m_group;
+      if (rule == Response::CylinderMask)
+        return (g0 & g1 & 0x5555u) != 0;
+      return !GhostLinked(WorldOf(s0.object).m_ghostTable, g0, g1);
+    }
+
+    // The face of `box` (world matrix `world`) facing along `direction`, when the direction is
+    // close to one of its face normals: the outward unit normal and the plane offset.
+    bool FacingFace(const Box& box, const Matrix4& world, const Vector3& direction, Vector3& face, float& plane)
+    {
+      constexpr float kFaceAlignment = 0.9f;
+      int best = -1;
+      float bestDot = 0.0f;
+      Vector3 axes[3];
+      for (int k = 0; k < 3; ++k)
+      {
+        axes[k] = Normalized(Vec(El(world, 0, k), El(world, 1, k), El(world, 2, k)));
+        const float d = Dot(axes[k], direction);
+        if (std::fabs(d) > std::fabs(bestDot))
+        {
+          bestDot = d;
+          best = k;
+        }
+      }
+      if (best < 0 || std::fabs(bestDot) < kFaceAlignment * Length(direction))
+        return false;
+      face = bestDot > 0.0f ? axes[best] : Neg(axes[best]);
+      plane = Dot(Translation(world), face) + box.m_halfExtents[best];
+      return true;
+    }
+
+    // Corners of `other` that lie below the face of `box` facing along `direction`.
+    int CornersUnderFace(const Side& s0, const Side& s1, const Box& box, const Matrix4& boxWorld, const Box& other,
+                         const Matrix4& otherWorld, const Vector3& direction, float normalSign, ContactCache* cache)
+    {
+      Vector3 face;
+      float plane;
+      if (!FacingFace(box, boxWorld, direction, face, plane))
+        return 0;
+      int found = 0;
+      const Vector3 normal = Scale(face, normalSign);
+      for (const Vector3& corner : other.m_corners)
+      {
+        const Vector3 p = TransformPoint(otherWorld, corner);
+        const float depth = plane - Dot(p, face);
+        if (depth > 0.0f && InsideBox(box, boxWorld, p))
+        {
+          Contact(s0, s1, p, normal, depth, cache);
+          ++found;
+        }
+      }
+      return found;
+    }
+
+    // The face normal the portal's normal approximates, when it is close to one: the portal's
+    // normal is only converged to a few degrees, and a tilted normal under a resting box pushes
+    // it sideways step after step.
+    Vector3 BoxFaceNormal(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1,
+                          const Vector3& normal)
+    {
+      const Box& box0 = static_cast<const Box&>(*s0.collider());
+      const Box& box1 = static_cast<const Box&>(*s1.collider());
+      Vector3 face0, face1;
+      float plane;
+      const bool has0 = FacingFace(box0, shape0.m_world, normal, face0, plane);
+      const bool has1 = FacingFace(box1, shape1.m_world, Neg(normal), face1, plane);
+      if (has0 && (!has1 || Dot(face0, normal) >= -Dot(face1, normal)))
+        return face0;
+      if (has1)
+        return Neg(face1);
+      return normal;
+    }
+
+    int BoxCornerContacts(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1,
+                          const Vector3& normal, ContactCache* cache)
+    {
+      const Box& box0 = static_cast<const Box&>(*s0.collider());
+      const Box& box1 = static_cast<const Box&>(*s1.collider());
+      // The second box's corners in the first box's face toward it, then the other way round;
+      // the contact normal always points from the first side toward the second.
+      return CornersUnderFace(s0, s1, box0, shape0.m_world, box1, shape1.m_world, normal, 1.0f, cache) +
+             CornersUnderFace(s0, s1, box1, shape1.m_world, box0, shape0.m_world, Neg(normal), -1.0f, cache);
+    }
+
+    // Shape tests over support mappings: every overlap is recorded; contacts follow the
+    // groups' response rule.
+    void SupportTest(const Side& s0, const Side& s1, Response rule, ContactCache* cache)
+    {
+      const MprShape shape0(*s0.collider(), s0.body()->m_transform);
+      const MprShape shape1(*s1.collider(), s1.body()->m_transform);
+      const MprPortal portal = MprTest(shape0, shape1);
+      if (!portal.hit)
+        return;
+      MprResult r = MprContact(portal);
+      RecordOverlap(s0, s1);
+      if (!Responds(rule, s0, s1))
+        return;
+      // The portal's point on a sphere lands a few millimetres off the line through its centre,
+      // which turns a resting sphere. The sphere's point is put on that line, the other side's
+      // one depth along the normal.
+      if (s1.collider()->m_type == kSphere)
+      {
+        const float radius = static_cast<const Sphere*>(s1.collider())->Radius();
+        r.pointOn1 = Sub(shape1.m_centre, Scale(r.normal, radius));
+        r.pointOn0 = Add(r.pointOn1, Scale(r.normal, r.depth));
+      }
+      else if (s0.collider()->m_type == kSphere)
+      {
+        const float radius = static_cast<const Sphere*>(s0.collider())->Radius();
+        r.pointOn0 = Add(shape0.m_centre, Scale(r.normal, radius));
+        r.pointOn1 = Sub(r.pointOn0, Scale(r.normal, r.depth));
+      }
+      if (!IsFinite(r.pointOn0) || !IsFinite(r.normal) || !std::isfinite(r.depth))
+        return;
+      if (s0.collider()->m_type == kBox && s1.collider()->m_type == kBox)
+      {
+        const Vector3 portalNormal = r.normal;
+        r.normal = BoxFaceNormal(s0, shape0, s1, shape1, r.normal);
+        Contact(s0, s1, r.pointOn0, r.normal, r.depth, cache);
+        Contact(s0, s1, r.pointOn1, r.normal, r.depth, cache);
+        BoxCornerContacts(s0, shape0, s1, shape1, portalNormal, cache);
+        return;
+      }
+      Contact(s0, s1, r.pointOn0, r.normal, r.depth, cache);
+      Contact(s0, s1, r.pointOn1, r.normal, r.depth, cache);
+    }
+  }
+
+  bool GhostLinked(const std::uint32_t* ghost, unsigned g1, unsigned g2)
+  {
+    if (g1 >= kGroupCount || g2 >= kGroupCount)
+      return false;
+    return Bit(ghost, g1, g2) || Bit(ghost, g2, g1);
+  }
+
+  bool GroupsLinked(const std::uint32_t* collide, const std::uint32_t* ghost, unsigned g1, unsigned g2)
+  {
+    if (g1 >= kGroupCount || g2 >= kGroupCount)
+      return false;
+    return Bit(collide, g1, g2) || Bit(ghost, g1, g2) || Bit(collide, g2, g1) || Bit(ghost, g2, g1);
+  }
+
+  PairRoutine& PairRoutineSlot()
+  {
+    static PairRoutine routine = &CollidePair;
+    return routine;
+  }
+
+  void CollideSphereSphere(PhysicsObject* a, int ia, PhysicsObject* b, int ib, ContactCache* cache)
+  {
+    const Side sa{a, ia}, sb{b, ib};
+    const float ra = static_cast<const Sphere*>(sa.collider())->Radius();
+    const float rb = static_cast<const Sphere*>(sb.collider())->Radius();
+    // The centres as the cube pre-test and the solver's lever arms see them (body * offset), so
+    // that an offset sphere on a turned body is tested where it is.
+    const Vector3 ca = ColliderCentre(a->m_body.m_transform, *sa.collider());
+    const Vector3 cb = ColliderCentre(b->m_body.m_transform, *sb.collider());
+    const float sum = ra + rb;
+    const float distSq = LengthSq(Sub(ca, cb));
+    if (!(sum * sum > distSq))
+      return;
+    const float d = std::sqrt(distSq);
+    const float depth = sum - d;
+    const Vector3 normal = Scale(Sub(cb, ca), 1.0f / d);
+    RecordOverlap(sa, sb);
+    if (!Responds(Response::GhostGate, sa, sb))
+      return;
+    const Vector3 point = Add(ca, Scale(normal, ra - depth / 2.0f));
+    if (!IsFinite(point) || !IsFinite(normal))
+      return;
+    Contact(sa, sb, point, normal, depth, cache);
+  }
+
+  void CollideSphereBox(PhysicsObject* box, int ibox, PhysicsObject* sphere, int isphere, ContactCache* cache)
+  {
+    SupportTest(Side{box, ibox}, Side{sphere, isphere}, Response::GhostGate, cache);
+  }
+
+  void CollideBoxBox(PhysicsObject* a, int ia, PhysicsObject* b, int ib, ContactCache* cache)
+  {
+    SupportTest(Side{a, ia}, Side{b, ib}, Response::GhostGate, cache);
+  }
+
+  void CollideSphereCylinder(PhysicsObject* sphere, int isphere, PhysicsObject* cylinder, int icylinder, ContactCache* cache)
+  {
+    SupportTest(Side{sphere, isphere}, Side{cylinder, icylinder}, Response::CylinderMask, cache);
+  }
+
+  void CollideBoxCylinder(PhysicsObject* box, int ibox, PhysicsObject* cylinder, int icylinder, ContactCache* cache)
+  {
+    SupportTest(Side{box, ibox}, Side{cylinder, icylinder}, Response::CylinderMask, cache);
+  }
+
+  void CollideCylinderCylinder(PhysicsObject* a, int ia, PhysicsObject* b, int ib, ContactCache* cache)
+  {
+    SupportTest(Side{a, ia}, Side{b, ib}, Response::CylinderMask, cache);
+  }
+
+  void CollidePair(PhysicsObject* a, PhysicsObject* b, ContactCache* cache)
+  {
+    if (a->m_body.IsImmovable() && b->m_body.IsImmovable())
+      return;
+    const PhysicsWorld& world = WorldOf(a);
+    for (std::size_t i = 0; i < a->m_colliders.size(); ++i)
+    {
+      Collider* ca = a->m_colliders[i];
+      ColliderLogic* la = a->m_logics[i].get();
+      const Vector3 centreA = ColliderCentre(a->m_body.m_transform, *ca);
+      for (std::size_t j = 0; j < b->m_colliders.size(); ++j)
+      {
+        Collider* cb = b->m_colliders[j];
+        ColliderLogic* lb = b->m_logics[j].get();
+        if (!GroupsLinked(world.m_collideTable, world.m_ghostTable, la->m_group, lb->m_group))
+          continue;
+        if (la->m_pairCallback)
+          la->m_pairCallback->Call();
+        if (lb->m_pairCallback)
+          lb->m_pairCallback->Call();
+        const Vector3 centreB = ColliderCentre(b->m_body.m_transform, *cb);
+        const float ha = ca->m_reach, hb = cb->m_reach;
+        if (centreA.x - ha > centreB.x + hb || centreB.x - hb > centreA.x + ha || centreA.y - ha > centreB.y + hb ||
+            centreB.y - hb > centreA.y + ha || centreA.z - ha > centreB.z + hb || centreB.z - hb > centreA.z + ha)
+          continue;
+        const int ia = static_cast<int>(i), ib = static_cast<int>(j);
+        switch (ca->m_type + cb->m_type)
+        {
+        case kSphere + kSphere:
+          CollideSphereSphere(a, ia, b, ib, cache);
+          break;
+        case kSphere + kBox:
+          if (ca->m_type == kBox)
+            CollideSphereBox(a, ia, b, ib, cache);
+          else
+            CollideSphereBox(b, ib, a, ia, cache);
+          break;
+        case kBox + kBox:
+          CollideBoxBox(a, ia, b, ib, cache);
+          break;
+        case kSphere + kCylinder:
+          if (ca->m_type == kSphere)
+            CollideSphereCylinder(a, ia, b, ib, cache);
+          else
+            CollideSphereCylinder(b, ib, a, ia, cache);
+          break;
+        case kBox + kCylinder:
+          if (ca->m_type == kBox)
+            CollideBoxCylinder(a, ia, b, ib, cache);
+          else
+            CollideBoxCylinder(b, ib, a, ia, cache);
+          break;
+        case kCylinder + kCylinder:
+          CollideCylinderCylinder(a, ia, b, ib, cache);
+          break;
+        default:
+          break;
+        }
+      }
+    }
+  }
+}

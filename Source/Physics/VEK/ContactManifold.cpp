@@ -1,0 +1,132 @@
+#include "Physics/VEK/ContactManifold.h"
+
+namespace VEK
+{
+  namespace
+  {
+    constexpr float kDriftSq = 0.001f;
+  }
+
+  ContactManifold::ContactManifold(const ContactKey& a, const ContactKey& b)
+    : m_keyA(a), m_keyB(b), m_inUse{false, false, false, false}
+  {
+    for (auto& pair : m_localPoints)
+      pair[0] = pair[1] = Zero3();
+    for (float& depth : m_storedDepths)
+      depth = 0.0f;
+  }
+
+  int ContactManifold::PointCount() const
+  {
+    int count = 0;
+    for (bool used : m_inUse)
+      count += used ? 1 : 0;
+    return count;
+  }
+
+  float AreaMeasure(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3)
+  {
+    const float d1 = LengthSq(Sub(p0, p1));
+    const float d2 = LengthSq(Sub(p0, p2));
+    const float d3 = LengthSq(Sub(p0, p3));
+    Vector3 x, y;
+    if (d2 > d1)
+    {
+      x = p1;
+      y = d2 < d3 ? p2 : p3;
+    }
+    else
+    {
+      x = p2;
+      y = d1 < d3 ? p1 : p3;
+    }
+    return 0.5f * (Length(Cross(Sub(x, p0), Sub(y, p0))) + Length(Cross(Sub(x, p3), Sub(y, p3))));
+  }
+
+  void ContactManifold::Store(int slot, const ContactPoint& contact)
+  {
+    const float accumulated = m_slots[slot].m_accumulatedImpulse;
+    m_slots[slot] = contact;
+    m_slots[slot].m_accumulatedImpulse = accumulated;
+    m_inUse[slot] = true;
+    m_storedDepths[slot] = contact.m_depth;
+    Matrix4 inverse;
+    m_localPoints[slot][0] = Inverse4(contact.m_bodyA->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
+    m_localPoints[slot][1] = Inverse4(contact.m_bodyB->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
+  }
+
+  void ContactManifold::AddPoint(const ContactPoint& contact)
+  {
+    // An infinite point passes a not-a-number test but can never be validated away, so both
+    // paths accept finite points only.
+    if (!IsFinite(contact.m_point))
+      return;
+    for (int i = 0; i < 4; ++i)
+    {
+      if (!m_inUse[i])
+      {
+        Store(i, contact);
+        return;
+      }
+    }
+    const Vector3* p[4] = {&m_slots[0].m_point, &m_slots[1].m_point, &m_slots[2].m_point, &m_slots[3].m_point};
+    float best = AreaMeasure(*p[0], *p[1], *p[2], *p[3]);
+    int replace = -1;
+    for (int k = 0; k < 4; ++k)
+    {
+      const Vector3* q[4] = {p[0], p[1], p[2], p[3]};
+      q[k] = &contact.m_point;
+      const float measure = AreaMeasure(*q[0], *q[1], *q[2], *q[3]);
+      if (measure > best)
+      {
+        best = measure;
+        replace = k;
+      }
+    }
+    if (replace >= 0)
+      Store(replace, contact);
+  }
+
+  void ContactManifold::Validate()
+  {
+    // A curved surface touches at a new material point every step: a point kept from an earlier
+    // step lags behind a rolling sphere and pushes it off-centre, feeding the roll. Manifolds
+    // with a sphere therefore keep only the current step's points.
+    const bool curved = m_keyA.m_collider->m_type == kSphere || m_keyB.m_collider->m_type == kSphere;
+    for (int i = 0; i < 4; ++i)
+    {
+      if (!m_inUse[i])
+        continue;
+      ContactPoint& slot = m_slots[i];
+      slot.m_accumulatedImpulse = 0.0f;
+      slot.m_frictionImpulse[0] = slot.m_frictionImpulse[1] = 0.0f;
+      if (curved)
+      {
+        m_inUse[i] = false;
+        continue;
+      }
+      const Vector3 pA = TransformPoint(slot.m_bodyA->m_transform, m_localPoints[i][0]);
+      if (LengthSq(Sub(pA, slot.m_point)) > kDriftSq)
+      {
+        m_inUse[i] = false;
+        continue;
+      }
+      const Vector3 pB = TransformPoint(slot.m_bodyB->m_transform, m_localPoints[i][1]);
+      if (LengthSq(Sub(pB, slot.m_point)) > kDriftSq)
+      {
+        m_inUse[i] = false;
+        continue;
+      }
+      // A kept point's depth follows the bodies: left at its value from when it was found,
+      // the position bias goes on pushing a resting body out after it has come free, and the
+      // body rises off its support by itself. A point whose sides have parted is let go.
+      const float depth = m_storedDepths[i] - Dot(Sub(pB, pA), slot.m_normal);
+      if (depth < 0.0f)
+      {
+        m_inUse[i] = false;
+        continue;
+      }
+      slot.m_depth = depth;
+    }
+  }
+}

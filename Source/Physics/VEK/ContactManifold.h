@@ -1,0 +1,43 @@
+#pragma once
+// Up to four persistent contact points between two (body, collider) keys.
+#include "Physics/VEK/ContactPoint.h"
+
+namespace VEK
+{
+  struct ContactKey
+  {
+    RigidBody* m_body;
+    Collider* m_collider;
+    bool operator==(const ContactKey& other) const { return m_body == other.m_body && m_collider == other.m_collider; }
+  };
+
+  class ContactManifold
+  {
+  public:
+    ContactManifold(const ContactKey& a, const ContactKey& b);
+
+    void AddPoint(const ContactPoint& contact);
+    void Validate();
+    void WarmStart();
+    void Solve(float dt);
+
+    bool Involves(const RigidBody* body) const { return m_keyA.m_body == body || m_keyB.m_body == body; }
+    int PointCount() const;
+
+    ContactKey m_keyA;
+    ContactKey m_keyB;
+    bool m_inUse[4];
+    ContactPoint m_slots[4];
+    Vector3 m_localPoints[4][2];
+    // The depth each point was found with; the slot's depth follows the bodies from it.
+    float m_storedDepths[4];
+
+  private:
+    void Store(int slot, const ContactPoint& contact);
+  };
+
+  // Half the sum of two triangle areas spanned by the four points (the replacement measure).
+  float AreaMeasure(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3);
+  // Two unit tangents completing n to an orthonormal basis.
+  void TangentBasis(const Vector3& n, Vector3& t1, Vector3& t2);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// One contact between two (body, collider) sides, as handed to the cache and kept in a manifold.
+#include "Physics/VEK/Collider.h"
+#include "Physics/VEK/ColliderLogic.h"
+#include "Physics/VEK/RigidBody.h"
+
+namespace VEK
+{
+  struct ContactPoint
+  {
+    RigidBody* m_bodyA = nullptr;
+    Collider* m_colliderA = nullptr;
+    ColliderLogic* m_logicA = nullptr;
+    RigidBody* m_bodyB = nullptr;
+    Collider* m_colliderB = nullptr;
+    ColliderLogic* m_logicB = nullptr;
+    float m_accumulatedImpulse = 0.0f;
+    float m_bias = 0.0f;
+    float m_relativeNormalVelocity = 0.0f;
+    Vector3 m_point;
+    // Unit length, from side A toward side B.
+    Vector3 m_normal;
+    // Positive when overlapping.
+    float m_depth = 0.0f;
+    // Linear A, angular A, linear B, angular B.
+    Vector3 m_jacobian[4];
+    float m_effectiveMass = 0.0f;
+    float m_lastImpulse = 0.0f;
+    // Friction impulses along the two tangents accumulated within the step.
+    float m_frictionImpulse[2] = {0.0f, 0.0f};
+  };
+}

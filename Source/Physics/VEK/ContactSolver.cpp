@@ -1,0 +1,168 @@
+// Sequential impulses over the points of a manifold: normal rows with restitution and a
+// penetration bias, then two friction rows per point.
+#include <algorithm>
+#include <cmath>
+
+#include "Physics/VEK/ContactManifold.h"
+
+namespace VEK
+{
+  namespace
+  {
+    constexpr int kPasses = 5;
+    constexpr float kBiasFactor = 0.2f;
+    constexpr float kSlop = 0.01f;
+
+    struct Row
+    {
+      Vector3 j[4];
+    };
+
+    float JV(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
+    {
+      return Dot(j[0], a.m_velocity) + Dot(j[1], a.m_angularVelocity) + Dot(j[2], b.m_velocity) + Dot(j[3], b.m_angularVelocity);
+    }
+
+    float EffectiveMassInverse(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
+    {
+      const Vector3& ma = a.m_axisInverseMass;
+      const Vector3& mb = b.m_axisInverseMass;
+      return j[0].x * j[0].x * ma.x + j[0].y * j[0].y * ma.y + j[0].z * j[0].z * ma.z +
+             Dot(j[1], Rotate3(a.m_inverseWorldInertiaTensor, j[1])) + j[2].x * j[2].x * mb.x + j[2].y * j[2].y * mb.y +
+             j[2].z * j[2].z * mb.z + Dot(j[3], Rotate3(b.m_inverseWorldInertiaTensor, j[3]));
+    }
+
+    void Apply(const Vector3 j[4], float lambda, RigidBody& a, RigidBody& b)
+    {
+      a.m_isAwake = true;
+      b.m_isAwake = true;
+      a.m_velocity = Add(a.m_velocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
+      a.m_angularVelocity = Add(a.m_angularVelocity, Rotate3(a.m_inverseWorldInertiaTensor, Scale(j[1], lambda)));
+      b.m_velocity = Add(b.m_velocity, MulEach(b.m_axisInverseMass, Scale(j[2], lambda)));
+      b.m_angularVelocity = Add(b.m_angularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
+    }
+
+    bool Finite(const Vector3 j[4])
+    {
+      return IsFinite(j[0]) && IsFinite(j[1]) && IsFinite(j[2]) && IsFinite(j[3]);
+    }
+
+    void LeverArms(const ContactPoint& p, Vector3& rA, Vector3& rB)
+    {
+      rA = Sub(p.m_point, ColliderCentre(p.m_bodyA->m_transform, *p.m_colliderA));
+      rB = Sub(p.m_point, ColliderCentre(p.m_bodyB->m_transform, *p.m_colliderB));
+    }
+
+    void SolveNormal(ContactPoint& p, float dt)
+    {
+      RigidBody& a = *p.m_bodyA;
+      RigidBody& b = *p.m_bodyB;
+      const float depth = p.m_depth;
+      p.m_bias = -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
+      Vector3 rA, rB;
+      LeverArms(p, rA, rB);
+      const Vector3& n = p.m_normal;
+      p.m_jacobian[0] = Neg(n);
+      p.m_jacobian[1] = Neg(Cross(rA, n));
+      p.m_jacobian[2] = n;
+      p.m_jacobian[3] = Cross(rB, n);
+      const float e = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
+      const float k = EffectiveMassInverse(p.m_jacobian, a, b);
+      // Two bodies that cannot move along this row (immovable or locked) have no effective
+      // mass; dividing by it would put an infinity into their velocities.
+      if (!(k > 0.0f) || !std::isfinite(k))
+        return;
+      p.m_effectiveMass = 1.0f / k;
+      p.m_relativeNormalVelocity = JV(p.m_jacobian, a, b);
+      const float lambda = -((1.0f + e) * p.m_relativeNormalVelocity + p.m_bias) / k;
+      const float old = p.m_accumulatedImpulse;
+      float accumulated = old + lambda;
+      float delta;
+      if (accumulated < 0.0f)
+      {
+        accumulated = 0.0f;
+        delta = -old;
+      }
+      else
+        delta = accumulated - old;
+      p.m_accumulatedImpulse = accumulated;
+      if (!std::isfinite(delta))
+        return;
+      Apply(p.m_jacobian, delta, a, b);
+      p.m_lastImpulse = accumulated;
+    }
+
+    void SolveFriction(ContactPoint& p, const Vector3& t, int tangent)
+    {
+      RigidBody& a = *p.m_bodyA;
+      RigidBody& b = *p.m_bodyB;
+      Vector3 rA, rB;
+      LeverArms(p, rA, rB);
+      Row row;
+      row.j[0] = Neg(t);
+      row.j[1] = Neg(Cross(rA, t));
+      row.j[2] = t;
+      row.j[3] = Cross(rB, t);
+      const float k = EffectiveMassInverse(row.j, a, b);
+      float lambda = 0.0f;
+      if (k != 0.0f)
+      {
+        lambda = -JV(row.j, a, b) / k;
+        if (std::isnan(lambda))
+          lambda = 0.0f;
+      }
+      const float mu = std::min(p.m_logicA->m_friction, p.m_logicB->m_friction);
+      // A negative coefficient would invert the clamp's bounds.
+      if (!(mu > 0.0f))
+        return;
+      // Coulomb's limit: the tangential impulse at a point is bounded by mu times the normal
+      // impulse that point carries in this step.
+      const float limit = mu * p.m_accumulatedImpulse;
+      const float old = p.m_frictionImpulse[tangent];
+      const float total = std::clamp(old + lambda, -limit, limit);
+      lambda = total - old;
+      if (!std::isfinite(lambda) || !std::isfinite(k) || !Finite(row.j))
+        return;
+      p.m_frictionImpulse[tangent] = total;
+      Apply(row.j, lambda, a, b);
+    }
+  }
+
+  void TangentBasis(const Vector3& n, Vector3& t1, Vector3& t2)
+  {
+    if (std::fabs(n.x) >= std::fabs(n.y) && std::fabs(n.x) >= std::fabs(n.z))
+      t1 = Vec(-n.y, n.x, 0.0f);
+    else
+      t1 = Vec(0.0f, n.z, -n.y);
+    t1 = Normalized(t1);
+    t2 = Normalized(Cross(n, t1));
+  }
+
+  void ContactManifold::WarmStart()
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      ContactPoint& p = m_slots[i];
+      if (!m_inUse[i] || p.m_lastImpulse == 0.0f)
+        continue;
+      Apply(p.m_jacobian, p.m_lastImpulse, *p.m_bodyA, *p.m_bodyB);
+      p.m_accumulatedImpulse = p.m_lastImpulse;
+    }
+  }
+
+  void ContactManifold::Solve(float dt)
+  {
+    for (int i = 0; i < 4; ++i)
+      if (m_inUse[i])
+        SolveNormal(m_slots[i], dt);
+    for (int i = 0; i < 4; ++i)
+    {
+      if (!m_inUse[i])
+        continue;
+      Vector3 t1, t2;
+      TangentBasis(m_slots[i].m_normal, t1, t2);
+      SolveFriction(m_slots[i], t1, 0);
+      SolveFriction(m_slots[i], t2, 1);
+    }
+  }
+}

@@ -1,0 +1,213 @@
+#include "Physics/VEK/Mpr.h"
+
+#include <utility>
+
+#include "Physics/VEK/ContactManifold.h"
+
+namespace VEK
+{
+  namespace
+  {
+    constexpr int kMaxPortalReplacements = 100;
+    constexpr int kMaxRefinements = 1000;
+    constexpr float kConverged = 0.01f;
+
+    struct Context
+    {
+      const MprShape& s0;
+      const MprShape& s1;
+      MprPortal& p;
+
+      void Support(int slot, const Vector3& d)
+      {
+        p.a[slot] = s0.Support(d);
+        p.b[slot] = s1.Support(Neg(d));
+        p.w[slot] = Sub(p.a[slot], p.b[slot]);
+        ++p.supports;
+      }
+      void Copy(int to, int from)
+      {
+        p.a[to] = p.a[from];
+        p.b[to] = p.b[from];
+        p.w[to] = p.w[from];
+      }
+      void Swap(int i, int j)
+      {
+        std::swap(p.a[i], p.a[j]);
+        std::swap(p.b[i], p.b[j]);
+        std::swap(p.w[i], p.w[j]);
+      }
+      bool Duplicate() const
+      {
+        return SameVector(p.w[0], p.w[1]) || SameVector(p.w[1], p.w[2]) || SameVector(p.w[0], p.w[2]);
+      }
+    };
+
+    // A cross product that has collapsed relative to the size of its factors.
+    bool Collapsed(const Vector3& v, const Vector3& f1, const Vector3& f2)
+    {
+      return LengthSq(v) <= 1e-10f * LengthSq(f1) * LengthSq(f2) || !(LengthSq(v) > 0.0f);
+    }
+
+    // The three discovery supports. When the first support lies on the line through the
+    // interior point (coaxial shapes, a sphere over a centre), the cross products vanish and
+    // the search would continue along a zero direction; a direction across the line keeps it
+    // going.
+    void Discover(Context& ctx, const Vector3& first)
+    {
+      MprPortal& p = ctx.p;
+      Vector3 t1, t2;
+      TangentBasis(Normalized(p.c), t1, t2);
+      p.v = first;
+      ctx.Support(0, p.v);
+      p.v = Cross(p.w[0], p.c);
+      if (Collapsed(p.v, p.w[0], p.c))
+        p.v = t1;
+      ctx.Support(1, p.v);
+      const Vector3 e0 = Sub(p.w[0], p.c);
+      const Vector3 e1 = Sub(p.w[1], p.c);
+      p.v = Cross(e0, e1);
+      if (Collapsed(p.v, e0, e1))
+        p.v = t2;
+      ctx.Support(2, p.v);
+    }
+
+    // Turns the three points into a portal the ray from the interior point passes through.
+    bool FindPortal(Context& ctx)
+    {
+      MprPortal& p = ctx.p;
+      for (int replacements = 0;;)
+      {
+        Vector3 n = Cross(p.w[2], p.w[1]);
+        if (Dot(p.c, n) > 0.0f)
+        {
+          p.v = n;
+          ctx.Support(0, n);
+          ctx.Swap(0, 1);
+        }
+        else if (n = Cross(p.w[1], p.w[0]), Dot(p.c, n) > 0.0f)
+        {
+          p.v = n;
+          ctx.Support(2, n);
+          ctx.Swap(2, 1);
+        }
+        else if (n = Cross(p.w[0], p.w[2]), Dot(p.c, n) > 0.0f)
+        {
+          p.v = n;
+          ctx.Support(1, n);
+          ctx.Swap(1, 2);
+        }
+        else
+          return true;
+        if (ctx.Duplicate())
+          return false;
+        if (++replacements == kMaxPortalReplacements)
+          return false;
+      }
+    }
+
+    enum class RefineEnd
+    {
+      Hit,
+      Miss,
+      Exhausted,
+    };
+
+    RefineEnd Refine(Context& ctx, bool testOrigin)
+    {
+      MprPortal& p = ctx.p;
+      const Vector3 minusC = Neg(p.c);
+      for (int i = 0; i < kMaxRefinements; ++i)
+      {
+        p.v = Cross(Sub(p.w[1], p.w[0]), Sub(p.w[2], p.w[0]));
+        if (testOrigin && Dot(p.w[0], p.v) > -0.005f)
+          return RefineEnd::Hit;
+        ctx.Support(3, p.v);
+        if (!IsZero(p.v))
+        {
+          p.v = Normalized(p.v);
+          if (Dot(p.w[3], p.v) > 0.005f)
+            return RefineEnd::Miss;
+        }
+        if (Dot(Sub(p.w[3], p.w[0]), p.v) < kConverged)
+          return RefineEnd::Hit;
+        const Vector3 d3 = Sub(p.w[3], p.c);
+        if (Dot(minusC, Cross(Sub(p.w[0], p.c), d3)) > -0.00001f)
+          ctx.Copy(2, 3);
+        else if (Dot(minusC, Cross(Sub(p.w[1], p.c), d3)) > -0.00001f)
+          ctx.Copy(0, 3);
+        else if (Dot(minusC, Cross(Sub(p.w[2], p.c), d3)) > -0.00001f)
+          ctx.Copy(1, 3);
+      }
+      return RefineEnd::Exhausted;
+    }
+  }
+
+  MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
+    : m_collider(&collider), m_world(ColliderWorld(bodyTransform, collider)), m_centre(Translation(m_world))
+  {
+  }
+
+  Vector3 MprShape::Support(const Vector3& d) const
+  {
+    switch (m_collider->m_type)
+    {
+    case kBox:
+      return SupportBox(static_cast<const Box&>(*m_collider), m_world, d);
+    case kSphere:
+      return SupportSphere(static_cast<const Sphere&>(*m_collider), m_world, d);
+    case kCylinder:
+      return SupportCylinder(static_cast<const Cylinder&>(*m_collider), m_world, d);
+    default:
+      return m_centre;
+    }
+  }
+
+  MprPortal MprTest(const MprShape& s0, const MprShape& s1)
+  {
+    MprPortal portal;
+    Context ctx{s0, s1, portal};
+    portal.c = Sub(s0.m_centre, s1.m_centre);
+    // Coincident centres leave no direction to search along.
+    if (LengthSq(portal.c) < 1e-20f)
+      portal.c = Vec(1e-5f, 0.0f, 0.0f);
+    Discover(ctx, Neg(portal.c));
+    if (!FindPortal(ctx))
+      return portal;
+    const RefineEnd first = Refine(ctx, true);
+    if (first == RefineEnd::Miss)
+      return portal;
+    if (first == RefineEnd::Exhausted && !(Dot(portal.w[0], portal.v) > -0.005f))
+      return portal;
+
+    // Second pass: search again along the found direction for the contact portal.
+    portal.v = Normalized(portal.v);
+    portal.c = Neg(portal.v);
+    if (IsZero(portal.c))
+      portal.c = Vec(1e-5f, 0.0f, 0.0f);
+    Discover(ctx, portal.v);
+    if (!FindPortal(ctx))
+      return portal;
+    Refine(ctx, false);
+    portal.hit = true;
+    return portal;
+  }
+
+  MprResult MprContact(const MprPortal& p)
+  {
+    MprResult r;
+    r.normal = Scale(p.v, 1.0f / Length(p.v));
+    r.depth = Dot(r.normal, p.w[0]);
+    const Vector3 q = Sub(Scale(r.normal, r.depth), p.w[0]);
+    const Vector3 e1 = Sub(p.w[1], p.w[0]);
+    const Vector3 e2 = Sub(p.w[2], p.w[0]);
+    const float e11 = Dot(e1, e1), e22 = Dot(e2, e2), e12 = Dot(e1, e2);
+    const float l = e22 * e11 - e12 * e12;
+    const float l1 = (e22 * Dot(e1, q) - e12 * Dot(e2, q)) / l;
+    const float l2 = (e11 * Dot(e2, q) - e12 * Dot(e1, q)) / l;
+    const float l0 = 1.0f - l1 - l2;
+    r.pointOn0 = Add(Add(Scale(p.a[0], l0), Scale(p.a[1], l1)), Scale(p.a[2], l2));
+    r.pointOn1 = Add(Add(Scale(p.b[0], l0), Scale(p.b[1], l1)), Scale(p.b[2], l2));
+    return r;
+  }
+}

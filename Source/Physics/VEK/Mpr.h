@@ -1,0 +1,40 @@
+#pragma once
+// Minkowski portal refinement over the support mappings of two colliders.
+#include "Physics/VEK/Collider.h"
+
+namespace VEK
+{
+  // One side of a portal test: the collider and its world matrix (body transform * offset).
+  struct MprShape
+  {
+    MprShape(const Collider& collider, const Matrix4& bodyTransform);
+    Vector3 Support(const Vector3& d) const;
+
+    const Collider* m_collider;
+    Matrix4 m_world;
+    Vector3 m_centre;
+  };
+
+  struct MprPortal
+  {
+    Vector3 v;
+    Vector3 a[4];
+    Vector3 b[4];
+    Vector3 w[4];
+    Vector3 c;
+    bool hit = false;
+    // Support evaluations made, to show that degenerate cases stay bounded.
+    int supports = 0;
+  };
+
+  MprPortal MprTest(const MprShape& s0, const MprShape& s1);
+
+  struct MprResult
+  {
+    Vector3 normal;  // from S0 toward S1
+    float depth;
+    Vector3 pointOn0;
+    Vector3 pointOn1;
+  };
+  MprResult MprContact(const MprPortal& portal);
+}

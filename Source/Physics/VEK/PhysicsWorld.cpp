@@ -1,0 +1,107 @@
+#include "Physics/VEK/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Utilities/Allocator.h"
+#include "Utilities/ErrorReport.h"
+
+namespace VEK
+{
+  PhysicsWorld* PhysicsWorld::Create() { return new PhysicsWorld(); }
+
+  void PhysicsWorld::Destroy(PhysicsWorld* world) { delete world; }
+
+  void PhysicsWorld::ReleaseObject(PhysicsObject* object) { GF_DELETE(object); }
+
+  PhysicsWorld::PhysicsWorld()
+  {
+    std::fill(m_collideTable, m_collideTable + kGroupCount, 0u);
+    std::fill(m_ghostTable, m_ghostTable + kGroupCount, 0u);
+  }
+
+  PhysicsWorld::~PhysicsWorld()
+  {
+    for (PhysicsObject* object : m_objects)
+      ReleaseObject(object);
+  }
+
+  PhysicsObject* PhysicsWorld::AddObject(Collider* firstCollider, const Vector3& position, float mass)
+  {
+    if (!firstCollider)
+    {
+      GF_ERROR("VEK::PhysicsWorld::AddObject", "No collider given; no object is added");
+      return nullptr;
+    }
+    Vector3 start = position;
+    if (!IsFinite(start))
+    {
+      GF_WARNING("VEK::PhysicsWorld::AddObject", "Position (%g, %g, %g) is not finite; the object starts at the origin",
+                 static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z));
+      start = Zero3();
+    }
+    if (!(mass >= 0.0f) || !std::isfinite(mass))
+    {
+      GF_WARNING("VEK::PhysicsWorld::AddObject", "Mass %g is not a finite non-negative number; the object is immovable",
+                 static_cast<double>(mass));
+      mass = 0.0f;
+    }
+    PhysicsObject* object = GF_NEW(PhysicsObject)(this, start, mass, firstCollider);
+    object->ComputeInertia();
+    m_objects.push_back(object);
+    return object;
+  }
+
+  void PhysicsWorld::RemoveObject(PhysicsObject* object)
+  {
+    const auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    if (it == m_objects.end())
+      return;
+    m_objects.erase(it);
+    const RigidBody* body = &object->m_body;
+    // Bodies resting on the removed one would otherwise sleep on in mid-air.
+    for (const ContactManifold* manifold : m_contactCache.Active())
+    {
+      if (!manifold->Involves(body))
+        continue;
+      RigidBody* other = manifold->m_keyA.m_body == body ? manifold->m_keyB.m_body : manifold->m_keyA.m_body;
+      other->m_isAwake = true;
+    }
+    m_contactCache.RemoveBody(body);
+    // Overlap records naming the removed object would survive until the next step and could
+    // name a new object made at the same address.
+    for (PhysicsObject* other : m_objects)
+      for (auto& logic : other->m_logics)
+        std::erase_if(logic->m_collisions, [object](const CollisionRecord& r) { return r.m_otherObject == object; });
+  }
+
+  void PhysicsWorld::Step(float dt)
+  {
+    m_timeAccumulator += dt;
+    if (m_timeAccumulator < kStepSize)
+      return;
+    m_timeAccumulator -= kStepSize;
+
+    for (PhysicsObject* object : m_objects)
+    {
+      for (auto& logic : object->m_logics)
+        logic->m_collisions.clear();
+      object->m_body.IntegrateForces(kStepSize);
+    }
+    const std::vector<ContactManifold*>& active = m_contactCache.Active();
+    for (ContactManifold* manifold : active)
+      manifold->Validate();
+    const PairRoutine routine = PairRoutineSlot();
+    const std::size_t n = m_objects.size();
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j)
+        routine(m_objects[i], m_objects[j], &m_contactCache);
+    for (ContactManifold* manifold : active)
+      manifold->WarmStart();
+    for (int pass = 0; pass < kSolverIterations; ++pass)
+      for (ContactManifold* manifold : active)
+        manifold->Solve(kStepSize);
+    for (PhysicsObject* object : m_objects)
+      object->m_body.IntegratePosition(kStepSize);
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Mass properties and motion state of one simulated object, integrated once per fixed step.
+#include "Physics/VEK/Quaternion.h"
+#include "Physics/VEK/VekMath.h"
+
+namespace VEK
+{
+  class RigidBody
+  {
+  public:
+    // A mass of 0 makes an immovable body.
+    RigidBody(const Vector3& position, float mass);
+
+    void UpdateTransform();
+    void UpdateWorldInertia();
+    void IntegrateOrientation(const Vector3& angularVelocity, float dt);
+    void IntegrateForces(float dt);
+    void IntegratePosition(float dt);
+    // Adds the force and its torque about the body's position; a non-zero scale then scales the
+    // whole torque accumulator, including torque added earlier in the step.
+    void AddForceAtPoint(const Vector3& force, const Vector3& point, float scale);
+    void SetStatic(bool isStatic);
+    bool IsImmovable() const { return m_inverseMass == 0.0f; }
+
+    float m_inverseMass;
+    Vector3 m_axisInverseMass;
+    Vector3 m_position;
+    Quaternion m_orientation;
+    Vector3 m_velocity;
+    Vector3 m_angularVelocity;
+    Vector3 m_acceleration;
+    Vector3 m_angularAcceleration;
+    Matrix4 m_transform;
+    Matrix4 m_inverseInertiaTensor;
+    Matrix4 m_inverseWorldInertiaTensor;
+    Vector3 m_force;
+    Vector3 m_torque;
+    Vector3 m_lastFrameAcceleration;
+    Vector3 m_lastFrameAngularAcceleration;
+    float m_linearDamping;
+    float m_angularDamping;
+    float m_motion;
+    bool m_isAwake;
+    bool m_canSleep;
+    float m_staticBackup;
+    Vector3 m_staticBackupAxis;
+    // Whether the body was asleep when the step began (it then took no forces).
+    bool m_sleptThisStep = false;
+  };
+
+  // The library-wide gravity, shared by every world.
+  Vector3& Gravity();
+}
