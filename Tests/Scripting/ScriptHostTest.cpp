@@ -13,21 +13,11 @@ namespace ScriptTest
     class ScriptHost : public ScriptFixture
     {
     };
-
-    // The start-up scripts run once per process: later tests rely on what they registered.
-    void RunStartUpOnce()
-    {
-      static bool ran = false;
-      if (ran)
-        return;
-      ran = true;
-      GetEngine().scripting->RunStartUpScripts(HashString("StartUp.py"));
-    }
   }
 
   TEST_F(ScriptHost, StartUpRunsDependenciesThenComponentsThenTheStartUpScript)
   {
-    RunStartUpOnce();
+    RunStartUpScriptsOnce();
     EXPECT_EQ(EvalText("startup_order"), "['dependencies', 'components', 'startup']");
     // The start-up script used a function the dependencies defined: one shared __main__.
     EXPECT_EQ(EvalLong("doubled"), 42);

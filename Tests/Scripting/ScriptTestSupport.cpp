@@ -159,6 +159,16 @@ namespace ScriptTest
     return *g_engine;
   }
 
+  void RunStartUpScriptsOnce()
+  {
+    static bool ran = false;
+    if (ran)
+      return;
+    ran = true;
+    GetEngine().scripting->RunStartUpScripts(HashString("StartUp.py"));
+    GetEngine().scripting->RunScript(HashString("FailingComponents.py"));
+  }
+
   ::testing::AssertionResult RunPython(const std::string& source)
   {
     Python::PyRef result(PyRun_String(source.c_str(), Py_file_input, MainDict(), MainDict()));

@@ -56,6 +56,9 @@ namespace ScriptTest
     ObjectHandle level;
   };
   Engine& GetEngine();
+  // The start-up scripts ("Script Dependencies", "Components", then "StartUp.py") run once per
+  // process, as in the game: later tests rely on what they registered.
+  void RunStartUpScriptsOnce();
 
   // Fails the test when the source raised (the exception's report is then taken).
   ::testing::AssertionResult RunPython(const std::string& source);

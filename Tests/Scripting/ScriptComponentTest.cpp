@@ -1,0 +1,121 @@
+// Script components: attributes from the level document, "Initialize" with "Parent" and
+// "Space", "Deinitialize" on destruction, connections owned by the component, and bad classes.
+#include <gtest/gtest.h>
+
+#include "Core/CoreEvents.h"
+#include "ScriptTestSupport.h"
+#include "Scripting/PyScriptComponent.h"
+#include "Support/GfTest.h"
+
+namespace ScriptTest
+{
+  namespace
+  {
+    class ScriptComponents : public ScriptFixture
+    {
+    protected:
+      void SetUp() override
+      {
+        ScriptFixture::SetUp();
+        RunStartUpScriptsOnce();
+        ASSERT_TRUE(RunPython("mover_log.clear()"));
+      }
+
+      GameObjectComposition* Build(const char* document)
+      {
+        ObjectHandle built = GetEngine().factory->CreateGameObject(document, GetEngine().level);
+        Object* object = built.Get();
+        return object ? object->AsGOC() : nullptr;
+      }
+    };
+  }
+
+  TEST_F(ScriptComponents, TheLevelDocumentSetsAttributesBeforeInitialize)
+  {
+    GameObjectComposition* walker = Build("MoverLevel.xml");
+    ASSERT_NE(walker, nullptr);
+    // The unknown attribute is reported; the others are set with the class default's type.
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::SerializeAttributes",
+                                      "Attempting to serialize an attribute (nope) on a python object (Mover)..."));
+    EXPECT_EQ(EvalText("mover_log[0]"), "__init__");
+    EXPECT_EQ(EvalText("mover_log[1]"), "('Initialize', 7, '42', False, 0.1, 'Handle', 'Walker', 'Handle')");
+    EXPECT_EQ(EvalText("len(mover_log)"), "2");
+
+    SetGlobal("walker", HandleOf(walker));
+    EXPECT_TRUE(EvalBool("walker.Mover is walker.Mover"));  // the instance itself, not a handle
+    EXPECT_TRUE(EvalBool("walker.Mover.Parent == walker"));
+    EXPECT_EQ(EvalText("type(walker.Mover).__name__"), "Mover");
+
+    auto* mover = dynamic_cast<PyScriptComponent*>(walker->GetComponentByName(HashString("Mover")));
+    ASSERT_NE(mover, nullptr);
+    EXPECT_FALSE(mover->GetScriptMember<bool>("alive"));
+    EXPECT_EQ(mover->GetScriptMember<int>("hp"), 7);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::PyScriptComponent::GetScriptMember",
+                                      "Meta of requested type and return type differ."));  // int read as "long"
+
+    GetEngine().factory->MarkGocForDeletion(walker->GetHandle());
+    GetEngine().factory->DestroyMarkedObjects();
+    EXPECT_EQ(EvalText("mover_log[-1]"), "Deinitialize");
+  }
+
+  TEST_F(ScriptComponents, ConnectionsMadeInInitializeDieWithTheComponent)
+  {
+    GameObjectComposition* walker = Build("MoverLevel.xml");
+    ASSERT_NE(walker, nullptr);
+    GfTest::TakeReports();
+    UpdateEvent poke(0.0f);
+    walker->DispatchEvent(HashString("Poke"), &poke, 0.0f);
+    EXPECT_EQ(EvalText("mover_log[-1]"), "('poke', 7)");
+
+    // The game object lives on; only its script component goes.
+    auto* mover = walker->GetComponentByName(HashString("Mover"));
+    GetEngine().factory->MarkGocForDeletion(mover->GetHandle());
+    GetEngine().factory->DestroyMarkedObjects();
+    ASSERT_TRUE(RunPython("mover_log.clear()"));
+    walker->DispatchEvent(HashString("Poke"), &poke, 0.0f);
+    EXPECT_EQ(EvalText("mover_log"), "[]");
+    Destroy(walker);
+    GfTest::TakeReports();
+  }
+
+  TEST_F(ScriptComponents, AClassWithoutLifeCycleMethodsIsAValidComponent)
+  {
+    auto* meta = GetMetaByName(HashString("Plain"));
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetKind(), KindScriptComponent);
+    EXPECT_TRUE(meta->IsComponent());
+    void* made = meta->New();
+    auto* plain = static_cast<PyScriptComponent*>(static_cast<Object*>(made));
+    ASSERT_NE(plain->GetInstance(), nullptr);
+    EXPECT_EQ(plain->GetMeta(), meta);
+    meta->Delete(made);
+    EXPECT_TRUE(GfTest::TakeReports().empty());
+  }
+
+  TEST_F(ScriptComponents, RegisteringANameTwiceKeepsTheFirstClass)
+  {
+    ASSERT_TRUE(RunPython("class Impostor:\n    pass\nGlimmerfen.RegisterComponent('Mover', Impostor)"));
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Python::RegisterComponent",
+                                      "Can only have one meta declaration for script component Mover. CHECK FOR .orig FILES!"));
+    auto* meta = static_cast<ScriptComponentMeta*>(GetMetaByName(HashString("Mover")));
+    SetGlobal("registered", Python::PyRef::Borrow(meta->GetScriptClass()));
+    EXPECT_TRUE(EvalBool("registered is Mover"));
+    ASSERT_TRUE(RunPython("Glimmerfen.RegisterComponent('OnlyOne')"));
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Python::RegisterComponent", "takes 2 args."));
+  }
+
+  TEST_F(ScriptComponents, FailingClassesAreReportedAndTheLifeCycleGoesOn)
+  {
+    GameObjectComposition* failing = Build("FailingLevel.xml");
+    ASSERT_NE(failing, nullptr);
+    auto reports = GfTest::TakeReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].message, "construction failed");
+    EXPECT_EQ(reports[0].function, "__init__");
+    EXPECT_EQ(reports[1].message, "Initialize failed");
+    EXPECT_EQ(reports[1].function, "Initialize");
+
+    Destroy(failing);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Deinitialize", "Deinitialize failed"));
+  }
+}
