@@ -6,7 +6,8 @@
 //                                         // a free function whose first parameter is the instance
 //   MetaFunction ease = Meta::BindStatic<&InterpolationSystem::FEaseIn>("FEaseIn");
 //
-// Arguments are read by parameter type: basic numbers with VariantRef::NumberConvert, text
+// Arguments are read by parameter type: basic numbers (and enumerations, as their underlying
+// number) with VariantRef::NumberConvert, text
 // pointers from "cstr" or anything converting to "char", object pointers and non-const
 // references with VariantRef::GetPointer (the call is refused when there is no instance), other
 // class types with VariantRef::GetValue. Results: a value (or a reference to a type with a
@@ -92,7 +93,9 @@ namespace Glimmerfen
       MetaData* MetaOf()
       {
         using D = std::remove_cvref_t<P>;
-        if constexpr (std::is_void_v<D> || kIsText<D> || !std::is_pointer_v<D>)
+        if constexpr (std::is_enum_v<D>)
+          return MetaType<std::underlying_type_t<D>>::Get();
+        else if constexpr (std::is_void_v<D> || kIsText<D> || !std::is_pointer_v<D>)
           return MetaType<D>::Get();
         else
           return MetaType<std::remove_cv_t<std::remove_pointer_t<D>>>::Get();
@@ -116,6 +119,20 @@ namespace Glimmerfen
         bool Load(const VariantRef& arg, int)
         {
           m_value = arg.NumberConvert<D>();
+          return true;
+        }
+        D Get() const { return m_value; }
+      };
+
+      // Enumerations cross as their underlying number.
+      template <typename P>
+      struct ArgHolder<P, std::enable_if_t<std::is_enum_v<std::remove_cvref_t<P>>>>
+      {
+        using D = std::remove_cvref_t<P>;
+        D m_value{};
+        bool Load(const VariantRef& arg, int)
+        {
+          m_value = static_cast<D>(arg.NumberConvert<std::underlying_type_t<D>>());
           return true;
         }
         D Get() const { return m_value; }
@@ -153,7 +170,7 @@ namespace Glimmerfen
       // A non-const reference changes the caller's value in place.
       template <typename P>
       struct ArgHolder<P, std::enable_if_t<std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
-                                           !std::is_arithmetic_v<std::remove_cvref_t<P>>>>
+                                           std::is_class_v<std::remove_cvref_t<P>>>>
       {
         using U = std::remove_reference_t<P>;
         U* m_pointer = nullptr;
@@ -188,6 +205,15 @@ namespace Glimmerfen
         if constexpr (std::is_void_v<R>)
         {
           call();
+        }
+        else if constexpr (std::is_enum_v<D>)
+        {
+          const auto number = static_cast<std::underlying_type_t<D>>(call());
+          MetaData* meta = MetaOf<D>();
+          if (!meta)
+            return ReportUnregisteredResult();
+          if (void* copy = meta->NewCopy(&number))
+            out = Variant(copy, meta, true);
         }
         else if constexpr (std::is_pointer_v<D> && !kIsText<D>)
         {

@@ -30,8 +30,18 @@ namespace
     static void RegisterMeta(MetaData& meta) { Meta::TypeBuilder<Plain>(meta).Base<Named>().Register(); }
   };
 
+  enum class Mode : unsigned
+  {
+    Off = 0,
+    Blink = 7,
+  };
+
   struct Gadget : Plain
   {
+    Mode m_mode = Mode::Off;
+    void SetMode(Mode mode) { m_mode = mode; }
+    Mode GetMode() const { return m_mode; }
+
     int m_count = 0;
     int m_second = 0;
     float m_scale = 1.0f;
@@ -75,6 +85,7 @@ namespace
           .Method<&Gadget::Adopt>("Adopt")
           .Static<&Gadget::Twice>("Twice")
           .Method<&Gadget::Rename>("Rename")
+          .Property<&Gadget::GetMode, &Gadget::SetMode>("Mode", "GetMode", "SetMode")
           .Method<&Gadget::GetText>("GetText")
           .Register();
     }
@@ -369,4 +380,18 @@ TEST_F(MemberTest, TextParametersTakeTextPointersAndHashStrings)
   Function("GetText").Invoke(result, &gadget, nullptr, 0);
   ASSERT_EQ(result.GetMeta(), GetMeta<const char*>());
   EXPECT_STREQ(*static_cast<const char**>(result.GetData()), "kept");
+}
+
+TEST_F(MemberTest, EnumerationsCrossAsTheirUnderlyingNumber)
+{
+  Gadget gadget;
+  double seven = 7.0;
+  GetMeta<Gadget>()->SetMember(&gadget, "Mode", VariantRef::Of(seven));
+  EXPECT_EQ(gadget.m_mode, Mode::Blink);
+  const auto* mode = static_cast<const Meta::PropertyRecord*>(GetMeta<Gadget>()->GetMember("Mode"));
+  EXPECT_EQ(mode->m_type, GetMeta<unsigned>());
+  Variant result;
+  mode->m_getter.Invoke(result, &gadget, nullptr, 0);
+  ASSERT_EQ(result.GetMeta(), GetMeta<unsigned>());
+  EXPECT_EQ(*static_cast<unsigned*>(result.GetData()), 7u);
 }
