@@ -23,6 +23,23 @@ namespace Glimmerfen
     constexpr unsigned kMaxElementDepth = 256;
 
     const char* Text(const HashString& text) { return text.GetCString() ? text.GetCString() : ""; }
+
+    // Interned once: every element of every document asks for them.
+    const HashString& ArchetypeKey()
+    {
+      static const HashString key("m_archetype");
+      return key;
+    }
+    const HashString& NameKey()
+    {
+      static const HashString key("m_name");
+      return key;
+    }
+    const HashString& GameObjectTypeName()
+    {
+      static const HashString name("GameObjectComposition");
+      return name;
+    }
   }
 
   Factory* Factory::Get() { return s_factory; }
@@ -132,7 +149,7 @@ namespace Glimmerfen
       out.object = reuse;
       out.reused = true;
     }
-    else if (const XMLAttribute* archetype = element->FindAttribute("m_archetype"))
+    else if (const XMLAttribute* archetype = element->FindAttribute(ArchetypeKey()))
     {
       XMLFile* document = GetArchetype(archetype->value);
       if (!document || !document->GetRoot())
@@ -198,10 +215,10 @@ namespace Glimmerfen
 
   Object* Factory::FindReusable(Object* object, XMLNode* child, const std::vector<HashString>& existingChildNames)
   {
-    const XMLAttribute* nameAttribute = child->FindAttribute("m_name");
-    const HashString name = nameAttribute ? nameAttribute->value : HashString("");
+    const XMLAttribute* nameAttribute = child->FindAttribute(NameKey());
+    const HashString name = nameAttribute ? nameAttribute->value : HashString();
     const HashString typeName = child->GetName();
-    bool mayReuse = !(typeName == HashString("GameObjectComposition"));
+    bool mayReuse = typeName != GameObjectTypeName();
     for (const HashString& existing : existingChildNames)
       if (existing == name)
         mayReuse = true;
