@@ -65,6 +65,9 @@ namespace Glimmerfen
     VariantRef();
     VariantRef(void* data, MetaData* meta);
     VariantRef(const VariantRef& other);  // borrows, never owns
+    // Takes over an owned copy, so that arrays of argument refs may grow.
+    VariantRef(VariantRef&& other) noexcept;
+    VariantRef& operator=(VariantRef&& other) noexcept;
     VariantRef(const Variant& value);     // NOLINT: borrows, never owns
     VariantRef(Variant& value);           // NOLINT: borrows; a deep copy of its own when value owns
     VariantRef& operator=(const VariantRef& other);  // borrows
@@ -151,6 +154,30 @@ namespace Glimmerfen
   inline VariantRef::VariantRef(void* data, MetaData* meta) : m_data(data), m_meta(meta), m_owns(false) {}
 
   inline VariantRef::VariantRef(const VariantRef& other) : m_data(other.m_data), m_meta(other.m_meta), m_owns(false) {}
+
+  inline VariantRef::VariantRef(VariantRef&& other) noexcept
+      : m_data(other.m_data), m_meta(other.m_meta), m_owns(other.m_owns)
+  {
+    if (other.m_owns)
+      other.m_data = nullptr;
+    other.m_owns = false;
+  }
+
+  inline VariantRef& VariantRef::operator=(VariantRef&& other) noexcept
+  {
+    if (this != &other)
+    {
+      if (m_owns)
+        Release();
+      m_data = other.m_data;
+      m_meta = other.m_meta;
+      m_owns = other.m_owns;
+      if (other.m_owns)
+        other.m_data = nullptr;
+      other.m_owns = false;
+    }
+    return *this;
+  }
 
   inline VariantRef::VariantRef(const Variant& value) : m_data(value.GetData()), m_meta(value.GetMeta()), m_owns(false) {}
 

@@ -233,3 +233,25 @@ TEST_F(VariantTest, OwnedValueWithoutAllocatorIsReportedAndNeverThrowsFromADestr
   EXPECT_EQ(value.x, 1);
   GF_DELETE(bare);
 }
+
+TEST_F(VariantTest, GrowingAnArrayOfOwningRefsKeepsEachCopyAlive)
+{
+  Variant owner = Variant::Copy(Tracked());
+  static_cast<Tracked*>(owner.GetData())->m_value = 5;
+  {
+    std::vector<VariantRef> args;
+    for (int i = 0; i < 20; ++i)
+      args.emplace_back(owner);
+    EXPECT_EQ(Tracked::s_live, 21);
+    for (const VariantRef& arg : args)
+    {
+      ASSERT_TRUE(arg.IsOwner());
+      EXPECT_EQ(static_cast<Tracked*>(arg.GetData())->m_value, 5);
+    }
+    VariantRef taken = std::move(args.back());
+    EXPECT_TRUE(taken.IsOwner());
+    EXPECT_FALSE(args.back().IsOwner());
+    EXPECT_EQ(args.back().GetData(), nullptr);
+  }
+  EXPECT_EQ(Tracked::s_live, 1);
+}
