@@ -257,7 +257,9 @@ namespace Glimmerfen
         Static,            // a function that ignores the instance
       };
 
-      template <auto F, CallStyle Style>
+      // Owner is the type the function is registered on: the context instance is an Owner, seen
+      // as the method's class (a base of Owner, maybe not at the same address) before the call.
+      template <auto F, CallStyle Style, typename Owner>
       struct Binding
       {
         using Traits = FnTraits<decltype(F)>;
@@ -284,6 +286,8 @@ namespace Glimmerfen
                                             typename ListSplit<typename Traits::Args>::Tail, typename Traits::Args>;
         using Self = std::conditional_t<Style == CallStyle::Method, typename Traits::Class,
                                         std::remove_pointer_t<typename ListSplit<typename Traits::Args>::Head>>;
+        static_assert(Style == CallStyle::Static || std::is_convertible_v<Owner*, Self*>,
+                      "the function's instance type must be the registered type or one of its bases");
 
         template <typename... A>
         static constexpr int CountOf(TypeList<A...>)
@@ -317,7 +321,8 @@ namespace Glimmerfen
               ReportNoInstance();
               return out;
             }
-            CallWith(out, static_cast<Self*>(context), args, CallArgs{}, std::make_index_sequence<kArgCount>{});
+            CallWith(out, static_cast<Self*>(static_cast<Owner*>(context)), args, CallArgs{},
+                     std::make_index_sequence<kArgCount>{});
           }
           return out;
         }
@@ -338,13 +343,21 @@ namespace Glimmerfen
       };
     }
 
-    // A method, or a free function taking the instance (a pointer) as its first parameter.
-    template <auto F>
+    namespace Detail
+    {
+      template <auto F>
+      using InstanceOf = std::conditional_t<FnTraits<decltype(F)>::kIsMember, typename FnTraits<decltype(F)>::Class,
+                                            std::remove_pointer_t<typename ListSplit<typename FnTraits<decltype(F)>::Args>::Head>>;
+    }
+
+    // A method, or a free function taking the instance (a pointer) as its first parameter, called
+    // on instances of Owner (by default the function's own instance type).
+    template <auto F, typename Owner = Detail::InstanceOf<F>>
     MetaFunction BindMethod(const char* name)
     {
       using Traits = Detail::FnTraits<decltype(F)>;
       constexpr auto style = Traits::kIsMember ? Detail::CallStyle::Method : Detail::CallStyle::InstanceFunction;
-      return Detail::Binding<F, style>::Make(name);
+      return Detail::Binding<F, style, Owner>::Make(name);
     }
 
     // A static or free function; the call's instance is ignored.
@@ -352,7 +365,7 @@ namespace Glimmerfen
     MetaFunction BindStatic(const char* name)
     {
       static_assert(!Detail::FnTraits<decltype(F)>::kIsMember, "BindStatic takes a static or free function");
-      return Detail::Binding<F, Detail::CallStyle::Static>::Make(name);
+      return Detail::Binding<F, Detail::CallStyle::Static, void>::Make(name);
     }
   }
 }

@@ -185,7 +185,7 @@ namespace Glimmerfen
       template <auto Getter, auto Setter>
       TypeBuilder& Property(const char* name, const char* getterName, const char* setterName)
       {
-        AddProperty<Getter>(name, getterName, BindMethod<Setter>(setterName));
+        AddProperty<Getter>(name, getterName, BindMethod<Setter, T>(setterName));
         return *this;
       }
       // A property scripts can read but not assign: its setter is "unbound".
@@ -200,7 +200,7 @@ namespace Glimmerfen
       template <auto F>
       TypeBuilder& Method(const char* name)
       {
-        return Function(name, BindMethod<F>(name));
+        return Function(name, BindMethod<F, T>(name));
       }
       // A static or free function; calls ignore the instance.
       template <auto F>
@@ -235,7 +235,7 @@ namespace Glimmerfen
         if (!type)
           Detail::ReportMissingType("Glimmerfen::Meta::TypeBuilder::Property", m_meta.GetName(), name);
         MetaCreator::AddPropertyHolder(m_meta)->AddProperty(
-            name, type, static_cast<int>(sizeof(std::remove_cvref_t<R>)), BindMethod<Getter>(getterName), setter);
+            name, type, static_cast<int>(sizeof(std::remove_cvref_t<R>)), BindMethod<Getter, T>(getterName), setter);
       }
 
       MetaData& m_meta;

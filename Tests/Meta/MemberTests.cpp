@@ -93,6 +93,20 @@ namespace
     static int LabelLength(Gadget* gadget) { return gadget->m_label.GetLength(); }
   };
 
+  // A method of a second base, reached through the derived type's registration.
+  struct Counter
+  {
+    int m_hits = 0;
+    void Hit() { ++m_hits; }
+  };
+  struct Combo : Named, Counter
+  {
+    static void RegisterMeta(MetaData& meta)
+    {
+      Meta::TypeBuilder<Combo>(meta).Base<Named>().Method<&Counter::Hit>("Hit").Register();
+    }
+  };
+
   class MemberTest : public testing::Test
   {
   protected:
@@ -102,6 +116,7 @@ namespace
       list.push_back(MetaEntry<Named>("Named"));
       list.push_back(MetaEntry<Plain>("Plain"));
       list.push_back(MetaEntry<Gadget>("Gadget"));
+      list.push_back(MetaEntry<Combo>("Combo"));
       RegisterMetaTypes(list);
     }
     void TearDown() override { ReleaseMetaTypes(); }
@@ -394,4 +409,15 @@ TEST_F(MemberTest, EnumerationsCrossAsTheirUnderlyingNumber)
   mode->m_getter.Invoke(result, &gadget, nullptr, 0);
   ASSERT_EQ(result.GetMeta(), GetMeta<unsigned>());
   EXPECT_EQ(*static_cast<unsigned*>(result.GetData()), 7u);
+}
+
+TEST_F(MemberTest, MethodOfASecondBaseRunsOnThatBase)
+{
+  Combo combo;
+  const auto* hit = static_cast<const Meta::FunctionRecord*>(GetMeta<Combo>()->GetMember("Hit"));
+  ASSERT_NE(hit, nullptr);
+  Variant result;
+  hit->m_function.Invoke(result, &combo, nullptr, 0);
+  EXPECT_EQ(combo.m_hits, 1);
+  EXPECT_EQ(combo.m_name, HashString("unnamed"));
 }
