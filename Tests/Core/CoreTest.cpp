@@ -807,7 +807,9 @@ namespace CoreLoopTest
       for (std::size_t j = 0; j < expected.size(); ++j)
       {
         if (j != i)
+        {
           EXPECT_EQ(reports[i].text.find(expected[j].second), std::string::npos) << "lines are popped";
+        }
       }
     }
     GF_DELETE(listener);
