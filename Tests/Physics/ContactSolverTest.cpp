@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsScene.h"
+
+using namespace PhysicsTest;
+
+namespace
+{
+  // One contact between a free sphere above an immovable box, normal +z from the box.
+  struct Rig
+  {
+    Scene scene{V(0, 0, -10)};
+    VEK::PhysicsObject* floor;
+    VEK::PhysicsObject* ball;
+    VEK::ContactManifold* manifold = nullptr;
+
+    Rig(float depth, float frictionBall, float restitutionBall, float frictionFloor = 0.7f, float restitutionFloor = 0.0f)
+    {
+      floor = scene.Add(scene.Make<VEK::Box>(5.0f, 5.0f, 0.5f), V(0, 0, -0.5f), 0.0f, 12, frictionFloor, restitutionFloor);
+      ball = scene.Add(scene.Make<VEK::Sphere>(0.5f), V(0, 0, 0.5f - depth), 1.0f, 14, frictionBall, restitutionBall);
+      VEK::ContactPoint c;
+      c.m_bodyA = &floor->m_body;
+      c.m_colliderA = floor->m_colliders[0];
+      c.m_logicA = floor->m_logics[0].get();
+      c.m_bodyB = &ball->m_body;
+      c.m_colliderB = ball->m_colliders[0];
+      c.m_logicB = ball->m_logics[0].get();
+      c.m_point = V(0, 0, -depth);
+      c.m_normal = V(0, 0, 1);
+      c.m_depth = depth;
+      scene.world->m_contactCache.AddContact(c);
+      manifold = scene.world->m_contactCache.Active()[0];
+    }
+    const VEK::ContactPoint& Point() const { return manifold->m_slots[0]; }
+  };
+}
+
+TEST(ContactSolver, PenetrationBiasGrowsWithTheSquareOfTheDepthBeyondTheSlop)
+{
+  struct Row
+  {
+    float depth;
+    float bias;
+  };
+  for (const Row row : {Row{0.005f, 0.0f}, Row{0.01f, 0.0f}, Row{0.02f, -0.0025f}, Row{0.1f, -0.1125f}})
+  {
+    Rig rig(row.depth, 0.0f, 0.0f);
+    rig.manifold->Solve(VEK::kStepSize);
+    EXPECT_NEAR(rig.Point().m_bias, row.bias, 1e-6f) << "depth " << row.depth;
+  }
+}
+
+TEST(ContactSolver, NormalRowStopsTheApproachAndNeverPulls)
+{
+  Rig rig(0.0f, 0.0f, 0.0f);
+  rig.ball->m_body.m_velocity = V(0, 0, -2);
+  rig.manifold->Solve(VEK::kStepSize);
+  EXPECT_NEAR(rig.ball->m_body.m_velocity.z, 0.0f, 1e-6f);
+  EXPECT_NEAR(rig.Point().m_accumulatedImpulse, 2.0f, 1e-5f);
+  // Separating: the accumulated impulse can at most fall back to zero.
+  rig.ball->m_body.m_velocity = V(0, 0, 5);
+  rig.manifold->Solve(VEK::kStepSize);
+  EXPECT_EQ(rig.Point().m_accumulatedImpulse, 0.0f);
+  EXPECT_NEAR(rig.ball->m_body.m_velocity.z, 3.0f, 1e-5f);
+}
+
+TEST(ContactSolver, RestitutionIsTheLargerCoefficient)
+{
+  Rig rig(0.0f, 0.0f, 0.25f);
+  rig.ball->m_body.m_velocity = V(0, 0, -2);
+  const float expected[] = {0.5f, -0.125f, 0.03125f, -0.0078125f, 0.001953125f};
+  for (float v : expected)
+  {
+    rig.manifold->Solve(VEK::kStepSize);
+    EXPECT_NEAR(rig.ball->m_body.m_velocity.z, v, 1e-5f);
+  }
+}
+
+// Coulomb: the tangential impulse at a point is at most the smaller coefficient times the
+// point's normal impulse.
+TEST(ContactSolver, FrictionIsBoundedByTheSmallerCoefficientTimesTheNormalImpulse)
+{
+  Rig rig(0.0f, 0.1f, 0.0f, 0.7f);
+  rig.ball->m_body.m_velocity = V(3, 0, -2);
+  rig.ball->m_body.m_angularDamping = 1.0f;
+  rig.manifold->Solve(VEK::kStepSize);
+  // Normal impulse 2 (mass 1): at most 0.2 of tangential impulse, which is linear plus the
+  // spin it gives the sphere about its centre.
+  const float linearLoss = 3.0f - rig.ball->m_body.m_velocity.x;
+  EXPECT_GT(linearLoss, 0.0f);
+  EXPECT_LE(linearLoss, 0.2f + 1e-5f);
+  EXPECT_NEAR(linearLoss, 0.2f, 1e-5f);
+
+  Rig frictionless(0.0f, 0.0f, 0.0f, 0.7f);
+  frictionless.ball->m_body.m_velocity = V(3, 0, -2);
+  frictionless.manifold->Solve(VEK::kStepSize);
+  EXPECT_EQ(frictionless.ball->m_body.m_velocity.x, 3.0f);
+  EXPECT_EQ(frictionless.ball->m_body.m_angularVelocity.y, 0.0f);
+
+  Rig negative(0.0f, -0.5f, 0.0f, 0.7f);
+  negative.ball->m_body.m_velocity = V(3, 0, -2);
+  negative.manifold->Solve(VEK::kStepSize);
+  EXPECT_EQ(negative.ball->m_body.m_velocity.x, 3.0f);
+}
+
+// A body locked in every direction has no effective mass against an immovable one; the rows
+// must leave both finite.
+TEST(ContactSolver, LockedBodyOnAnImmovableOneStaysFinite)
+{
+  Scene scene;
+  scene.LinkStandardGroups();
+  VEK::PhysicsObject* floor = scene.AddFloor();
+  VEK::PhysicsObject* kinematic = scene.Add(scene.Make<VEK::Box>(0.5f, 0.5f, 0.5f), V(0, 0, 0.48f), 1.0f, 14);
+  for (int code : {VEK::DISABLE_LINEAR, VEK::DISABLE_ROTATIONAL, VEK::DISABLE_X, VEK::DISABLE_Y, VEK::DISABLE_Z})
+    kinematic->SetDynamics(code);
+  for (int i = 0; i < 100; ++i)
+  {
+    scene.Step();
+    ASSERT_TRUE(AllFinite(*scene.world)) << "step " << i;
+  }
+  EXPECT_EQ(kinematic->m_body.m_position.z, 0.48f);
+  EXPECT_EQ(floor->m_body.m_position.z, -0.5f);
+  EXPECT_GT(scene.world->m_contactCache.Size(), 0u);
+}
+
+TEST(ContactSolver, TangentBasisIsOrthonormal)
+{
+  for (const Vector3& n : {V(1, 0, 0), V(0, 1, 0), V(0, 0, -1), V(0.6f, 0.0f, 0.8f)})
+  {
+    Vector3 t1, t2;
+    VEK::TangentBasis(n, t1, t2);
+    EXPECT_NEAR(VEK::Dot(t1, n), 0.0f, 1e-6f);
+    EXPECT_NEAR(VEK::Dot(t2, n), 0.0f, 1e-6f);
+    EXPECT_NEAR(VEK::Dot(t1, t2), 0.0f, 1e-6f);
+    EXPECT_NEAR(VEK::Length(t1), 1.0f, 1e-6f);
+    EXPECT_NEAR(VEK::Length(t2), 1.0f, 1e-6f);
+  }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Shared scene set-up for the physics suites: a world that owns its colliders, the standard
+// floor, and a check that no body field has gone non-finite.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Physics/VEK/PhysicsWorld.h"
+
+namespace PhysicsTest
+{
+  using Glimmerfen::Vector3;
+
+  inline Vector3 V(float x, float y, float z)
+  {
+    Vector3 v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    return v;
+  }
+
+  constexpr unsigned kFloorGroup = 12;
+  constexpr unsigned kBodyGroup = 14;
+
+  // A world whose colliders live as long as the scene.
+  class Scene
+  {
+  public:
+    explicit Scene(Vector3 gravity = V(0.0f, 0.0f, -10.0f))
+    {
+      VEK::Gravity() = gravity;
+      VEK::PairRoutineSlot() = &VEK::CollidePair;
+      world.reset(VEK::PhysicsWorld::Create());
+    }
+    ~Scene() { world.reset(); }
+
+    template <typename Shape, typename... Args>
+    Shape* Make(Args... args)
+    {
+      colliders.push_back(std::make_unique<Shape>(args...));
+      return static_cast<Shape*>(colliders.back().get());
+    }
+
+    VEK::PhysicsObject* Add(VEK::Collider* collider, Vector3 position, float mass, unsigned group, float friction = 0.1f,
+                            float restitution = 0.25f)
+    {
+      VEK::PhysicsObject* object = world->AddObject(collider, position, mass);
+      for (auto& logic : object->m_logics)
+      {
+        logic->m_group = static_cast<std::uint16_t>(group);
+        logic->m_friction = friction;
+        logic->m_restitution = restitution;
+      }
+      return object;
+    }
+
+    // The links the engine's tables give the floor and body groups: 12-12, 12-14 and 14-14.
+    void LinkStandardGroups()
+    {
+      world->m_collideTable[12] |= (1u << 12) | (1u << 14);
+      world->m_collideTable[14] |= 1u << 14;
+    }
+
+    // An immovable box of half extents (50, 50, 0.5) whose top face is at z = 0.
+    VEK::PhysicsObject* AddFloor()
+    {
+      LinkStandardGroups();
+      return Add(Make<VEK::Box>(50.0f, 50.0f, 0.5f), V(0.0f, 0.0f, -0.5f), 0.0f, kFloorGroup);
+    }
+
+    void Step(int count = 1)
+    {
+      for (int i = 0; i < count; ++i)
+        world->Step(VEK::kStepSize);
+    }
+
+    struct WorldDeleter
+    {
+      void operator()(VEK::PhysicsWorld* w) const { VEK::PhysicsWorld::Destroy(w); }
+    };
+    std::vector<std::unique_ptr<VEK::Collider>> colliders;
+    std::unique_ptr<VEK::PhysicsWorld, WorldDeleter> world;
+  };
+
+  inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+  inline bool BodyFinite(const VEK::RigidBody& b)
+  {
+    if (!Finite(b.m_position) || !Finite(b.m_velocity) || !Finite(b.m_angularVelocity) || !Finite(b.m_acceleration) ||
+        !Finite(b.m_angularAcceleration) || !std::isfinite(b.m_motion))
+      return false;
+    const float q[4] = {b.m_orientation.x, b.m_orientation.y, b.m_orientation.z, b.m_orientation.w};
+    for (float f : q)
+      if (!std::isfinite(f))
+        return false;
+    for (float f : b.m_transform.m)
+      if (!std::isfinite(f))
+        return false;
+    for (float f : b.m_inverseWorldInertiaTensor.m)
+      if (!std::isfinite(f))
+        return false;
+    return true;
+  }
+
+  inline bool AllFinite(const VEK::PhysicsWorld& world)
+  {
+    for (const VEK::PhysicsObject* object : world.m_objects)
+      if (!BodyFinite(object->m_body))
+        return false;
+    return true;
+  }
+
+  inline float Speed(const VEK::RigidBody& b) { return std::sqrt(VEK::Dot(b.m_velocity, b.m_velocity)); }
+}
