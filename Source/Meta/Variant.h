@@ -107,6 +107,8 @@ namespace Glimmerfen
 
   private:
     static void ReportNoNumberConverter(const MetaData* from, const MetaData* to);
+    template <typename T>
+    T ConvertNumber(MetaData* own) const;
     void Release();
 
     void* m_data;
@@ -203,12 +205,19 @@ namespace Glimmerfen
   }
 
   template <typename T>
-  T VariantRef::NumberConvert() const
+  inline T VariantRef::NumberConvert() const
   {
     static_assert(std::is_arithmetic_v<T>, "NumberConvert reads basic number types");
     MetaData* own = MetaType<T>::Get();
     if (m_data && m_meta && m_meta == own)
       return *static_cast<const T*>(m_data);
+    return ConvertNumber<T>(own);
+  }
+
+  // Kept out of line so that the own-type read above stays small enough to inline.
+  template <typename T>
+  [[gnu::noinline]] T VariantRef::ConvertNumber(MetaData* own) const
+  {
     if (!m_meta || !m_meta->HasNumberConverter())
       ReportNoNumberConverter(m_meta, own);
     if (!m_meta || !m_data)
