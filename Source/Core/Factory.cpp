@@ -18,11 +18,27 @@ namespace Glimmerfen
 {
   namespace
   {
-    Factory* s_factory = nullptr;
     // Deeper documents than this are refused rather than risking the stack.
     constexpr unsigned kMaxElementDepth = 256;
 
     const char* Text(const HashString& text) { return text.GetCString() ? text.GetCString() : ""; }
+
+    // The document stack and the nesting depth unwind even when a report is thrown through a build.
+    struct BuildingDocument
+    {
+      BuildingDocument(std::vector<const XMLFile*>& stack, const XMLFile* document) : m_stack(stack)
+      {
+        m_stack.push_back(document);
+      }
+      ~BuildingDocument() { m_stack.pop_back(); }
+      std::vector<const XMLFile*>& m_stack;
+    };
+    struct NestingLevel
+    {
+      explicit NestingLevel(unsigned& depth) : m_depth(depth) { ++m_depth; }
+      ~NestingLevel() { --m_depth; }
+      unsigned& m_depth;
+    };
 
     // Interned once: every element of every document asks for them.
     const HashString& ArchetypeKey()
@@ -42,12 +58,9 @@ namespace Glimmerfen
     }
   }
 
-  Factory* Factory::Get() { return s_factory; }
-
   Factory::Factory()
   {
     SetName("Factory");
-    s_factory = this;
     InitScriptRunner::SetInitScriptTarget(ObjectHandle());
     ObjectNameTable::Install(this);
     DeletionQueue::SetCurrent(&m_deletionQueue);
@@ -58,8 +71,6 @@ namespace Glimmerfen
     for (auto& [hash, document] : m_documents)
       GF_DELETE(document);
     m_documents.clear();
-    if (s_factory == this)
-      s_factory = nullptr;
     if (ObjectNameTable::Get() == this)
       ObjectNameTable::Install(nullptr);
     if (DeletionQueue::GetCurrent() == &m_deletionQueue)
@@ -104,9 +115,11 @@ namespace Glimmerfen
     XMLFile* document = GetArchetype(HashString(fileName ? fileName : ""));
     if (!document || !document->GetRoot())
       return ObjectHandle();
-    m_building.push_back(document);
-    const ObjectHandle built = CreateObject(document->GetRoot(), space, nullptr);
-    m_building.pop_back();
+    ObjectHandle built;
+    {
+      const BuildingDocument building(m_building, document);
+      built = CreateObject(document->GetRoot(), space, nullptr);
+    }
     Object* object = built.Get();
     if (!object)
       return ObjectHandle();
@@ -174,9 +187,8 @@ namespace Glimmerfen
                  Text(archetype->value), rootType->GetName(), type->GetName());
         return false;
       }
-      m_building.push_back(document);
+      const BuildingDocument building(m_building, document);
       const ObjectHandle built = CreateObject(document->GetRoot(), space, nullptr);
-      m_building.pop_back();
       out.object = built.Get();
       if (!out.object)
         return false;
@@ -250,13 +262,10 @@ namespace Glimmerfen
                Text(element->GetName()), kMaxElementDepth);
       return ObjectHandle();
     }
-    ++m_depth;
+    const NestingLevel nesting(m_depth);
     ElementStart start;
     if (!StartElement(element, space, reuse, start))
-    {
-      --m_depth;
       return ObjectHandle();
-    }
     ObjectHandle childSpace = space;
     const ObjectHandle result = FinishElement(element, start, childSpace);
     Object* object = start.object;
@@ -277,7 +286,6 @@ namespace Glimmerfen
         object->AddChild(child);
     }
     NameAndEnter(object, start.type);
-    --m_depth;
     return result;
   }
 

@@ -72,8 +72,6 @@ namespace Glimmerfen
     // Tests and tools that run without a Core give the Factory its resource manager directly.
     void SetResourceManager(ResourceManager* resources) { m_resources = resources; }
 
-    // The process-wide Factory (the latest constructed), or null.
-    static Factory* Get();
     static void RegisterMeta(MetaData& meta);
 
   protected:

@@ -8,6 +8,7 @@
 #include "Core/Transform.h"
 #include "FactoryTestSupport.h"
 #include "Support/GfTest.h"
+#include "Utilities/XMLNode.h"
 #include "Utilities/Allocator.h"
 
 namespace FactoryTest
@@ -147,6 +148,33 @@ namespace FactoryTest
     EXPECT_EQ(Get<TestComponent>(before)->m_value, 1);
     EXPECT_EQ(Get<TestComponent>(after)->m_value, 1) << "the first parsed copy stays cached";
     fs::remove_all(root);
+  }
+
+  namespace
+  {
+    std::vector<std::string> g_scriptWrites;
+    void RecordScriptAttributes(XMLNode* element, Object* object, MetaData* type)
+    {
+      for (unsigned i = 0; i < element->GetAttributeCount(); ++i)
+        g_scriptWrites.push_back(std::string(type->GetName()) + "." + element->GetAttribute(i)->name.GetCString() + "=" +
+                                 element->GetAttribute(i)->value.GetCString() + (object ? "" : " (no object)"));
+    }
+  }
+
+  TEST_F(FactoryBuildTest, ScriptComponentAttributesGoToTheScriptLayer)
+  {
+    ScriptStandIn::Register("Mover");
+    m_factory->CreateGameObject("Scripted.xml", m_level);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::SerializeAttributes",
+                                      "No script layer is running to set the attributes of {Mover}."));
+    g_scriptWrites.clear();
+    SetScriptAttributeWriter(&RecordScriptAttributes);
+    const ObjectHandle built = m_factory->CreateGameObject("Scripted.xml", m_level);
+    SetScriptAttributeWriter(nullptr);
+    const std::vector<std::string> expected = {"Mover.hp=7", "Mover.label=42"};
+    EXPECT_EQ(g_scriptWrites, expected);
+    ASSERT_TRUE(built.IsValid());
+    EXPECT_TRUE(static_cast<GameObjectComposition*>(built.Get())->PyHasComponent("Mover"));
   }
 
   using FactoryBadDocumentTest = Built;

@@ -101,6 +101,13 @@ namespace FactoryTest
     Meta::TypeBuilder<SkeletonStandIn>(meta).Base<Component>().Component().Allocator().Register();
   }
 
+  void ScriptStandIn::Register(const char* name)
+  {
+    // Made at run time, as script classes are; the registry's release frees it.
+    MetaData* meta = GF_NEW(MetaData)(name);
+    Meta::TypeBuilder<ScriptStandIn>(*meta).Base<Component>().Component().Kind(KindScriptComponent).Allocator().Register();
+  }
+
   TestSubSystem::TestSubSystem() { SetMeta(Glimmerfen::GetMeta<TestSubSystem>()); }
 
   void TestSubSystem::RegisterMeta(MetaData& meta)

@@ -58,6 +58,15 @@ namespace FactoryTest
     static void RegisterMeta(MetaData& meta);
   };
 
+  // Registered with the script-component kind, as script classes are.
+  class ScriptStandIn : public Component
+  {
+  public:
+    uint32_t GetTypeCode() override { return FourCC("pySc"); }
+    // A script-component type of that name, made at run time.
+    static void Register(const char* name);
+  };
+
   // Logs "LevelStarted" for the spaces it is connected to.
   class LevelProbe : public Object
   {
