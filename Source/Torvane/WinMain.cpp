@@ -2,13 +2,11 @@
 
 #include "Core/Core.h"
 #include "Core/Factory.h"
+#include "Core/GameErrorCallbacks.h"
 #include "Core/Object.h"
 #include "Core/PlatformOptions.h"
-#include "Core/ReflectedCall.h"
-#include "Core/SuperSystem.h"
 #include "Meta/MetaRegistration.h"
 #include "Meta/Serializer.h"
-#include "Meta/Variant.h"
 #include "Scripting/PythonInterpreter.h"
 #include "Scripting/ScriptingSuperSystem.h"
 #include "Torvane/MetaList.h"
@@ -20,22 +18,6 @@ namespace Glimmerfen
 {
   namespace
   {
-    // A report raised while a callback runs would run the callback again.
-    bool g_inErrorCallback = false;
-
-    void PostSoundEvent(const char* event)
-    {
-      Core* core = Core::Get();
-      SuperSystem* audio = core ? core->FindSuperSystemOfType("AudioSuperSystem") : nullptr;
-      if (!audio || g_inErrorCallback)
-        return;
-      g_inErrorCallback = true;
-      HashString name(event);
-      const VariantRef argument = VariantRef::Of(name);
-      CallReflectedMethod(*audio, "PlaySoundDirect", &argument, 1);
-      g_inErrorCallback = false;
-    }
-
     void RunGameLoop(Core& core)
     {
       const unsigned frameLimit = GetPlatformOptions().frameLimit;
@@ -47,18 +29,6 @@ namespace Glimmerfen
           core.EndGame();
       }
     }
-  }
-
-  // The graphics layer that would take the swap chain out of full screen is not part of this
-  // build yet; the game's sound is paused through the audio system when there is one.
-  void PauseGameForErrorBox()
-  {
-    PostSoundEvent("PauseAllGameSound");
-  }
-
-  void ResumeGameAfterError()
-  {
-    PostSoundEvent("UnPauseAllGameSound");
   }
 
   int WinMain(void*, void*, char*, int)

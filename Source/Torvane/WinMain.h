@@ -11,8 +11,4 @@ namespace Glimmerfen
   // Creates the Core, the clock and the super systems, publishes them and adds them to the Core
   // in update order.
   void CreateSystems();
-
-  // Error-report callbacks installed once start-up is done.
-  void PauseGameForErrorBox();
-  void ResumeGameAfterError();
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Core/FramePacing.h"
 #include "Core/FrameRateHistory.h"
 #include "Core/GameClock.h"
+#include "Core/GameErrorCallbacks.h"
 #include "Core/GameObjectComposition.h"
 #include "Core/GlobalConfig.h"
 #include "Core/GraphicsConfig.h"
@@ -38,6 +40,7 @@
 #include "Meta/PropertyHolder.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
+#include "Platform/ErrorBox.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -251,6 +254,29 @@ namespace CoreLoopTest
     void vUpdate(UpdateEvent*) override {}
   };
 
+  // Stands in for the audio layer: logs the sound events it is asked to post.
+  class AudioStandIn : public RecordingSystem
+  {
+  public:
+    AudioStandIn() : RecordingSystem("AudioSuperSystem") { SetMeta(Glimmerfen::GetMeta<AudioStandIn>()); }
+    void PlaySoundDirect(HashString event)
+    {
+      Log().push_back(std::string("sound ") + event.GetCString() + " after " + std::to_string(m_reportsSeen()) + " box(es)");
+      if (m_reportInside)
+        GF_ERROR("Test::PlaySoundDirect", "the sound engine is unhappy");
+    }
+    static void RegisterMeta(MetaData& meta)
+    {
+      Meta::TypeBuilder<AudioStandIn>(meta)
+        .Base<SuperSystem>()
+        .HandleConverter<SuperSystemHandleConverter<AudioStandIn>>()
+        .Method<&AudioStandIn::PlaySoundDirect>("PlaySoundDirect")
+        .Register();
+    }
+    std::function<std::size_t()> m_reportsSeen;
+    bool m_reportInside = false;
+  };
+
   // Records the events it is connected for.
   class Listener : public Object
   {
@@ -363,6 +389,7 @@ namespace CoreLoopTest
       MetaEntry<PropertyInterpolator>("PropertyInterpolator"),
       MetaEntry<InterpolationCompleteEvent>("InterpolationCompleteEvent"),
       MetaEntry<BitmapRendererStandIn>("BitmapRenderSystem"),
+      MetaEntry<AudioStandIn>("AudioSuperSystem"),
     };
     return kTypes;
   }
@@ -825,6 +852,91 @@ namespace CoreLoopTest
     m_core->PyErrorIf(true, "100% sure, not a format");
     EXPECT_TRUE(GfTest::TookOneReport(1, "Glimmerfen::Core::PyErrorIf", "100% sure, not a format"));
     ShutDownCore();
+  }
+
+  class ErrorCallbackTest : public CoreFixture
+  {
+  protected:
+    void SetUp() override
+    {
+      CoreFixture::SetUp();
+      m_audio = Add(GF_NEW(AudioStandIn)());
+      m_audio->m_reportsSeen = [this] { return m_boxes.size(); };
+      Platform::SetErrorBox(&m_box);
+      SetBeforeErrorBoxCallback(&PauseGameForErrorBox);
+      SetAfterErrorCallback(&ResumeGameAfterError);
+    }
+    void TearDown() override
+    {
+      SetBeforeErrorBoxCallback(nullptr);
+      SetAfterErrorCallback(nullptr);
+      Platform::SetErrorBox(m_previous);
+      CoreFixture::TearDown();
+    }
+
+    // Counts the boxes shown and answers No.
+    struct CountingBox final : Platform::ErrorBox
+    {
+      explicit CountingBox(std::vector<std::string>& boxes) : m_boxes(boxes) {}
+      Platform::BoxAnswer Show(const Platform::ErrorBoxRequest& request) override
+      {
+        m_boxes.push_back(request.message);
+        return Platform::BoxAnswer::No;
+      }
+      std::vector<std::string>& m_boxes;
+    };
+
+    std::vector<std::string> m_boxes;
+    CountingBox m_box{m_boxes};
+    Platform::ErrorBox* m_previous = &Platform::GetErrorBox();
+    AudioStandIn* m_audio = nullptr;
+  };
+
+  TEST_F(ErrorCallbackTest, TheSoundPausesBeforeTheBoxAndResumesAfterIt)
+  {
+    GF_ERROR("Test::Gameplay", "a door lost its hinge");
+    const std::vector<std::string> expected = {"sound PauseAllGameSound after 0 box(es)",
+                                               "sound UnPauseAllGameSound after 1 box(es)"};
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"a door lost its hinge"}));
+    ShutDownCore();
+  }
+
+  TEST_F(ErrorCallbackTest, AReportCaughtInExceptionModeNeitherPausesNorShowsABox)
+  {
+    {
+      ExceptionModeGuard guard;
+      try
+      {
+        GF_ERROR("Test::Script", "handled by the caller");
+        ADD_FAILURE() << "exception mode throws";
+      }
+      catch (const Error::ErrorLogger::EL_Exception& error)
+      {
+        EXPECT_EQ(error.GetMessage(), "handled by the caller");
+      }
+    }
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(m_boxes.empty());
+    ShutDownCore();
+  }
+
+  TEST_F(ErrorCallbackTest, AReportFromTheSoundSystemItselfDoesNotRecurse)
+  {
+    m_audio->m_reportInside = true;
+    GF_ERROR("Test::Gameplay", "first");
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"the sound engine is unhappy", "first", "the sound engine is unhappy"}));
+    EXPECT_EQ(Log().size(), 2u) << "one pause and one resume";
+    ShutDownCore();
+  }
+
+  TEST_F(ErrorCallbackTest, WithoutAnAudioSystemTheCallbacksDoNothing)
+  {
+    ShutDownCore();
+    Log().clear();
+    GF_ERROR("Test::Late", "after shut-down");
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_boxes.size(), 1u);
   }
 
   // Start-up with a configuration document from a fixture tree.
