@@ -119,10 +119,12 @@ namespace Glimmerfen
     return GetDatum("GameClock").GetPointer<GameClock>();
   }
 
+  // AddSpace takes any handle, so the active one is checked to be a space before it is used as one.
   Space* Core::ResolveActiveSpace() const
   {
     Object* object = m_activeSpace.IsValid() ? m_activeSpace.Get() : nullptr;
-    return object ? static_cast<Space*>(object) : nullptr;
+    const bool isSpace = object && object->GetMeta() && object->GetMeta()->IsSpace();
+    return isSpace ? static_cast<Space*>(object) : nullptr;
   }
 
   void Core::StartUp(const char* configurationFile)
