@@ -118,4 +118,28 @@ namespace ScriptTest
     Destroy(failing);
     EXPECT_TRUE(GfTest::TookOneReport(kError, "Deinitialize", "Deinitialize failed"));
   }
+
+  TEST_F(ScriptComponents, AComponentBuiltInsideInitializeLeavesTheOuterItsConnections)
+  {
+    GetEngine().scripting->RunScript(HashString("Nester.py"));
+    GameObjectComposition* outer = Build("NesterLevel.xml");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::PyScriptComponent::vInit",
+                                      "Should not be initializing a script component inside another script component!"));
+    UpdateEvent nudge(0.0f);
+    outer->DispatchEvent(HashString("Nudge"), &nudge, 0.0f);
+    EXPECT_EQ(EvalText("nester_log"), "['nudge']");
+
+    // The connection made after the inner build belongs to the outer component: it goes with it.
+    Component* nester = outer->GetComponentByName(HashString("Nester"));
+    GetEngine().factory->MarkGocForDeletion(nester->GetHandle());
+    GetEngine().factory->DestroyMarkedObjects();
+    outer->DispatchEvent(HashString("Nudge"), &nudge, 0.0f);
+    EXPECT_EQ(EvalText("nester_log"), "['nudge']");
+    Destroy(outer);
+    ObjectHandle inner = GetEngine().factory->GetHandleByName(HashString("Inner"));
+    if (Object* innerObject = inner.Get())
+      Destroy(innerObject->AsGOC());
+    GfTest::TakeReports();
+  }
 }
