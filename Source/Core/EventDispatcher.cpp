@@ -1,7 +1,5 @@
 #include "Core/EventDispatcher.h"
 
-#include <cmath>
-
 #include "Core/BaseEvent.h"
 #include "Core/ConnectMember.h"
 #include "Core/CoreEvents.h"
@@ -15,19 +13,6 @@ namespace Glimmerfen
 {
   namespace
   {
-    // Keeps a depth counter right when a handler's report unwinds through the walk.
-    class DepthScope
-    {
-    public:
-      explicit DepthScope(int& depth) : m_depth(depth) { ++m_depth; }
-      ~DepthScope() { --m_depth; }
-      DepthScope(const DepthScope&) = delete;
-      DepthScope& operator=(const DepthScope&) = delete;
-
-    private:
-      int& m_depth;
-    };
-
     const char* TextOf(const HashString& name) { return name.GetCString() ? name.GetCString() : ""; }
   }
 
@@ -37,58 +22,54 @@ namespace Glimmerfen
 
   HandlerList::~HandlerList()
   {
-    std::vector<EventHandler*> handlers;
-    handlers.swap(m_handlers);
-    for (EventHandler* handler : handlers)
-      DestroyPolymorphic(handler);
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    for (const Entry& entry : entries)
+      DestroyPolymorphic(entry.handler);
   }
 
-  void HandlerList::Call(BaseEvent* event, bool guardEach)
+  void HandlerList::Add(EventHandler* handler)
+  {
+    const HandlerOwner& owner = handler->GetOwner();
+    m_entries.push_back(Entry{handler, owner.handle.GetSlotId(), owner.useHandle});
+  }
+
+  bool HandlerList::WalkGuarded(BaseEvent* event)
   {
     bool sawDead = false;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
     {
-      DepthScope walk(m_walkDepth);
-      // By index: handlers appended during the walk are reached in the same walk.
-      for (std::size_t i = 0; i < m_handlers.size(); ++i)
+      EventHandler* handler = m_entries[i].handler;
+      if (!IsAlive(m_entries[i]))
       {
-        EventHandler* handler = m_handlers[i];
-        if (!handler->IsAlive())
-        {
-          sawDead = true;
-          continue;
-        }
-        if (!guardEach)
-        {
-          handler->Invoke(event);
-          continue;
-        }
-        try
-        {
-          ExceptionModeGuard guard;
-          handler->Invoke(event);
-        }
-        catch (const Error::ErrorLogger::EL_Exception&)
-        {
-          // Dropped: the report came from a half torn-down object; the next handler still runs.
-        }
+        sawDead = true;
+        continue;
+      }
+      try
+      {
+        ExceptionModeGuard guard;
+        handler->Invoke(event);
+      }
+      catch (const Error::ErrorLogger::EL_Exception&)
+      {
+        // Dropped: the report came from a half torn-down object; the next handler still runs.
       }
     }
-    if (sawDead && m_walkDepth == 0)
-      DropDeadHandlers();
+    return sawDead;
   }
 
   void HandlerList::DropDeadHandlers()
   {
     std::vector<EventHandler*> dead;
     std::size_t kept = 0;
-    for (EventHandler* handler : m_handlers)
+    for (const Entry& entry : m_entries)
     {
-      if (handler->IsAlive())
-        m_handlers[kept++] = handler;
+      if (IsAlive(entry))
+        m_entries[kept++] = entry;
       else
-        dead.push_back(handler);
+        dead.push_back(entry.handler);
     }
-    m_handlers.resize(kept);
+    m_entries.resize(kept);
     // Destroyed only once the list is consistent: a handler's destructor may run code that
     // dispatches again.
     for (EventHandler* handler : dead)
@@ -104,10 +85,11 @@ namespace Glimmerfen
     for (BaseEvent* copy : delayed)
       if (copy)
         ReleaseStoredCopy(copy);
-    std::unordered_map<uint32_t, HandlerList*> lists;
-    lists.swap(m_handlers);
-    for (auto& entry : lists)
-      GF_DELETE(entry.second);
+    std::vector<ListSlot> lists;
+    lists.swap(m_lists);
+    m_listCount = 0;
+    for (ListSlot& slot : lists)
+      GF_DELETE(slot.list);
   }
 
   void EventDispatcher::Init()
@@ -130,41 +112,53 @@ namespace Glimmerfen
     ConnectMember(space, HashString("OnUpdate"), this, &EventDispatcher::PumpDelayedEvents, HandlerOwner(m_owner));
   }
 
-  void EventDispatcher::Dispatch(HashString name, BaseEvent* event, float delay)
-  {
-    if (std::fabs(delay - 0.0f) < 1e-6f)
-      internalDispatch(name, event, false);
-    else
-      StoreEventForLater(name, event, delay);
-  }
-
-  void EventDispatcher::DispatchGuarded(HashString name, BaseEvent* event) { internalDispatch(name, event, true); }
-
   void EventDispatcher::AddHandler(HashString name, EventHandler* handler)
   {
     if (!handler)
       return;
-    HandlerList*& list = m_handlers[name.GetHash()];
+    HandlerList*& list = InsertList(name.GetHash());
     if (!list)
       list = GF_NEW(HandlerList)();
     list->Add(handler);
   }
 
-  void EventDispatcher::internalDispatch(HashString name, BaseEvent* event, bool guardEach)
+  HandlerList*& EventDispatcher::InsertList(uint32_t hash)
+  {
+    // At most half full, so that every probe ends at a free slot soon.
+    if ((m_listCount + 1) * 2 > m_lists.size())
+    {
+      std::vector<ListSlot> old(m_lists.empty() ? 8 : m_lists.size() * 2, ListSlot{0u, nullptr});
+      old.swap(m_lists);
+      const std::size_t mask = m_lists.size() - 1;
+      for (const ListSlot& slot : old)
+      {
+        if (!slot.list)
+          continue;
+        std::size_t i = slot.hash & mask;
+        while (m_lists[i].list)
+          i = (i + 1) & mask;
+        m_lists[i] = slot;
+      }
+    }
+    const std::size_t mask = m_lists.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_lists[i].list && m_lists[i].hash != hash)
+      i = (i + 1) & mask;
+    if (!m_lists[i].list)
+    {
+      m_lists[i].hash = hash;
+      ++m_listCount;
+    }
+    return m_lists[i].list;
+  }
+
+  void EventDispatcher::ReportUntypedEvent(HashString name, const BaseEvent* event)
   {
     if (!event)
-    {
       GF_ERROR("Glimmerfen::EventDispatcher::internalDispatch", "Cannot dispatch {%s} without an event.", TextOf(name));
-      return;
-    }
-    if (!event->GetMeta())
+    else
       GF_ERROR("Glimmerfen::EventDispatcher::internalDispatch",
                "Set the meta of the base type in the constructor of your {%s} event objects.", TextOf(name));
-    auto found = m_handlers.find(name.GetHash());
-    if (found == m_handlers.end())
-      return;
-    DepthScope dispatching(m_dispatchDepth);
-    found->second->Call(event, guardEach);
   }
 
   void EventDispatcher::StoreEventForLater(HashString name, BaseEvent* event, float delay)
@@ -204,7 +198,7 @@ namespace Glimmerfen
     if (!event)
       return;
     {
-      DepthScope pumping(m_pumpDepth);
+      Detail::DepthScope pumping(m_pumpDepth);
       // By index: copies stored while the walk runs are counted down in the same walk.
       for (std::size_t i = 0; i < m_delayed.size(); ++i)
       {
@@ -231,8 +225,8 @@ namespace Glimmerfen
 
   std::size_t EventDispatcher::GetHandlerCount(HashString name) const
   {
-    auto found = m_handlers.find(name.GetHash());
-    return found == m_handlers.end() ? 0 : found->second->Size();
+    const HandlerList* list = FindList(name.GetHash());
+    return list ? list->Size() : 0;
   }
 
   std::size_t EventDispatcher::GetDelayedCount() const

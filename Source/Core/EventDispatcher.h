@@ -1,21 +1,38 @@
 #pragma once
 // Event dispatch by name. Handler lists are found by the 32-bit hash of the event name; an
 // immediate dispatch runs them in connection order, a delayed one keeps a copy of the event
-// until the "OnUpdate" of the owner's space has counted its delay down.
+// until the "OnUpdate" of the owner's space has counted its delay down. The immediate path is
+// inline: it is the engine's busiest call and allocates nothing.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "Core/BaseEvent.h"
+#include "Core/EventHandler.h"
 #include "Core/ObjectHandle.h"
 #include "Utilities/HashString.h"
 
 namespace Glimmerfen
 {
-  class BaseEvent;
-  class EventHandler;
   class Object;
   class UpdateEvent;
+
+  namespace Detail
+  {
+    // Keeps a depth counter right when a handler's report unwinds through a walk.
+    class DepthScope
+    {
+    public:
+      explicit DepthScope(int& depth) : m_depth(depth) { ++m_depth; }
+      ~DepthScope() { --m_depth; }
+      DepthScope(const DepthScope&) = delete;
+      DepthScope& operator=(const DepthScope&) = delete;
+
+    private:
+      int& m_depth;
+    };
+  }
 
   // The handlers of one name, in connection order; owns them.
   class HandlerList
@@ -26,19 +43,55 @@ namespace Glimmerfen
     HandlerList(const HandlerList&) = delete;
     HandlerList& operator=(const HandlerList&) = delete;
 
-    void Add(EventHandler* handler) { m_handlers.push_back(handler); }
+    void Add(EventHandler* handler);
     // Runs every handler whose owner lives, including handlers appended during the walk.
     // Handlers of dead owners are skipped and destroyed once the outermost walk of this list
     // ends, so that a nested dispatch never frees a handler an outer walk stands on. When
     // guardEach is set every handler runs in exception mode and a report it raises is dropped
     // without stopping the handlers after it.
-    void Call(BaseEvent* event, bool guardEach);
-    std::size_t Size() const { return m_handlers.size(); }
+    void Call(BaseEvent* event, bool guardEach)
+    {
+      bool sawDead;
+      {
+        Detail::DepthScope walk(m_walkDepth);
+        sawDead = guardEach ? WalkGuarded(event) : Walk(event);
+      }
+      if (sawDead && m_walkDepth == 0)
+        DropDeadHandlers();
+    }
+    std::size_t Size() const { return m_entries.size(); }
 
   private:
+    // The owner's slot sits beside the handler, so that the liveness check does not wait for
+    // the handler record to load.
+    struct Entry
+    {
+      EventHandler* handler;
+      SlotId owner;
+      bool bound;
+    };
+    static bool IsAlive(const Entry& entry) { return !entry.bound || SlotMappable<Object>::Map().IsLive(entry.owner); }
+
+    // Each returns whether it met a handler of a dead owner.
+    bool Walk(BaseEvent* event)
+    {
+      bool sawDead = false;
+      // By index: handlers appended during the walk are reached in the same walk.
+      for (std::size_t i = 0; i < m_entries.size(); ++i)
+      {
+        // Read before the call: a handler may append to the list and move its storage.
+        const Entry& entry = m_entries[i];
+        if (IsAlive(entry))
+          entry.handler->Invoke(event);
+        else
+          sawDead = true;
+      }
+      return sawDead;
+    }
+    bool WalkGuarded(BaseEvent* event);
     void DropDeadHandlers();
 
-    std::vector<EventHandler*> m_handlers;
+    std::vector<Entry> m_entries;
     int m_walkDepth = 0;
   };
 
@@ -54,10 +107,16 @@ namespace Glimmerfen
     virtual void Init();
     // Immediate when |delay| < 1e-6, otherwise a copy is kept until the delay has run out.
     // The caller keeps the event it passes.
-    virtual void Dispatch(HashString name, BaseEvent* event, float delay);
+    void Dispatch(HashString name, BaseEvent* event, float delay)
+    {
+      if (std::fabs(delay - 0.0f) < 1e-6f)
+        internalDispatch(name, event, false);
+      else
+        StoreEventForLater(name, event, delay);
+    }
     // Immediate dispatch in which a report raised by one handler is caught and dropped, and the
     // handlers after it still run.
-    void DispatchGuarded(HashString name, BaseEvent* event);
+    void DispatchGuarded(HashString name, BaseEvent* event) { internalDispatch(name, event, true); }
 
     // Takes ownership of the handler.
     void AddHandler(HashString name, EventHandler* handler);
@@ -74,13 +133,52 @@ namespace Glimmerfen
     std::size_t GetDelayedCount() const;
 
   private:
-    void internalDispatch(HashString name, BaseEvent* event, bool guardEach);
+    void internalDispatch(HashString name, BaseEvent* event, bool guardEach)
+    {
+      if (!event || !event->GetMeta()) [[unlikely]]
+      {
+        ReportUntypedEvent(name, event);
+        if (!event)
+          return;
+      }
+      HandlerList* list = FindList(name.GetHash());
+      if (!list)
+        return;
+      Detail::DepthScope dispatching(m_dispatchDepth);
+      list->Call(event, guardEach);
+    }
+    static void ReportUntypedEvent(HashString name, const BaseEvent* event);
     void StoreEventForLater(HashString name, BaseEvent* event, float delay);
     void ReleaseStoredCopy(BaseEvent* copy);
 
+    // Open addressing over the name hashes (already well mixed), so that finding a name's list
+    // is a masked index and a short probe. Lists live on the heap: a handler may connect a new
+    // name while a list is being walked, and growing the table must not move that list.
+    struct ListSlot
+    {
+      uint32_t hash;
+      HandlerList* list;  // null: free slot
+    };
+    HandlerList* FindList(uint32_t hash) const
+    {
+      if (m_lists.empty())
+        return nullptr;
+      const std::size_t mask = m_lists.size() - 1;
+      for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+      {
+        const ListSlot& slot = m_lists[i];
+        if (!slot.list)
+          return nullptr;
+        if (slot.hash == hash)
+          return slot.list;
+      }
+    }
+    HandlerList*& InsertList(uint32_t hash);
+
     std::vector<BaseEvent*> m_delayed;
     Object* m_owner = nullptr;
-    std::unordered_map<uint32_t, HandlerList*> m_handlers;
+    std::vector<ListSlot> m_lists;
+    std::size_t m_listCount = 0;
     int m_dispatchDepth = 0;
     int m_pumpDepth = 0;
     ObjectHandle m_pumpSpace;  // the space whose "OnUpdate" counts this dispatcher's delays down

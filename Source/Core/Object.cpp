@@ -11,14 +11,20 @@
 
 namespace Glimmerfen
 {
-  template <>
-  SlotMap<Object*>& SlotMappable<Object>::Map()
+  namespace Detail
   {
-    // Never destroyed: the program entry gives the entries back with ReleaseSlotMaps while the
-    // engine allocator still lives.
-    static SlotMap<Object*>* map = new SlotMap<Object*>("Glimmerfen::SlotMap<class Glimmerfen::Object *>::Insert",
-                                                        "Glimmerfen::SlotMappable<class Glimmerfen::Object>::FromHandle");
-    return *map;
+    SlotMap<Object*>* g_objectSlots = nullptr;
+
+    SlotMap<Object*>& CreateObjectSlots()
+    {
+      // Never destroyed: the program entry gives the entries back with ReleaseSlotMaps while
+      // the engine allocator still lives.
+      static SlotMap<Object*>* map = new SlotMap<Object*>(
+        "Glimmerfen::SlotMap<class Glimmerfen::Object *>::Insert",
+        "Glimmerfen::SlotMappable<class Glimmerfen::Object>::FromHandle");
+      g_objectSlots = map;
+      return *map;
+    }
   }
 
   void ReleaseSlotMaps()
@@ -86,12 +92,6 @@ namespace Glimmerfen
   }
 
   VariantRef Object::GetDatum(HashString name) const { return m_dataBank->GetDatum(name); }
-
-  void Object::DispatchEvent(HashString name, BaseEvent* event, float delay)
-  {
-    if (EventDispatcher* dispatcher = GetDispatcher())
-      dispatcher->Dispatch(name, event, delay);
-  }
 
   GameObjectComposition* Object::AsGOC()
   {

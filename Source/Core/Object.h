@@ -3,14 +3,13 @@
 // An Object owns its event dispatcher and its data bank and holds one slot of the object slot
 // map for its whole life.
 #include "Containers/SlotMappable.h"
+#include "Core/EventDispatcher.h"
 #include "Core/ObjectHandle.h"
 #include "Utilities/HashString.h"
 
 namespace Glimmerfen
 {
-  class BaseEvent;
   class DataBank;
-  class EventDispatcher;
   class GameObjectComposition;
   class MetaData;
   class Space;
@@ -62,7 +61,11 @@ namespace Glimmerfen
     VariantRef GetDatum(HashString name) const;
 
     // Sends through GetDispatcher; an object without a dispatcher sends nothing.
-    void DispatchEvent(HashString name, BaseEvent* event, float delay);
+    void DispatchEvent(HashString name, BaseEvent* event, float delay)
+    {
+      if (EventDispatcher* dispatcher = GetDispatcher())
+        dispatcher->Dispatch(name, event, delay);
+    }
 
     GameObjectComposition* AsGOC();
     Space* AsSpace();

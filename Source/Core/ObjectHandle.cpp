@@ -15,8 +15,6 @@ namespace Glimmerfen
     m_id = object->GetSlotId();
   }
 
-  bool ObjectHandle::IsValid() const { return SlotMappable<Object>::Map().IsLive(m_id); }
-
   namespace
   {
     Object* Follow(SlotId id, const char* site)

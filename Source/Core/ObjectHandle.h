@@ -10,8 +10,20 @@ namespace Glimmerfen
 {
   class MetaData;
   class Object;
+
+  namespace Detail
+  {
+    // The object slot map, made on first use; following a handle is on every hot path, so the
+    // table is reached through one pointer test.
+    extern SlotMap<Object*>* g_objectSlots;
+    SlotMap<Object*>& CreateObjectSlots();
+  }
+
   template <>
-  SlotMap<Object*>& SlotMappable<Object>::Map();
+  inline SlotMap<Object*>& SlotMappable<Object>::Map()
+  {
+    return Detail::g_objectSlots ? *Detail::g_objectSlots : Detail::CreateObjectSlots();
+  }
 
   class ObjectHandle
   {
@@ -26,7 +38,7 @@ namespace Glimmerfen
 
     static ObjectHandle Invalid() { return ObjectHandle(); }
 
-    bool IsValid() const;
+    bool IsValid() const { return SlotMappable<Object>::Map().IsLive(m_id); }
     // The object, or null with the report "Invalid ObjectHandle!!" when the handle is stale.
     Object* operator->() const;
     Object* operator*() const;

@@ -1,0 +1,183 @@
+// Immediate dispatch of a named event to one native handler, beside the plain peer a game
+// would otherwise write: a std::unordered_map from std::string names to std::function lists.
+// Both handlers do the same work. Allocations per dispatch are counted for both, on the engine
+// allocator and on the standard heap.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Core/BaseEvent.h"
+#include "Core/ConnectMember.h"
+#include "Core/EventDispatcher.h"
+#include "Core/Object.h"
+#include "Meta/MetaData.h"
+#include "Utilities/Allocator.h"
+
+namespace
+{
+  using namespace Glimmerfen;
+
+  // Heap allocations made while a measured loop runs.
+  std::atomic<bool> g_countingHeap{false};
+  std::atomic<long> g_heapAllocations{0};
+}
+
+// The replacement pair hands malloc's memory to free; the compiler cannot see that new and
+// delete here are that pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+  if (g_countingHeap.load(std::memory_order_relaxed))
+    g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* memory = std::malloc(size ? size : 1))
+    return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { ::operator delete(memory); }
+#pragma GCC diagnostic pop
+
+namespace
+{
+  // Counts engine allocations on the way to the allocator it stands in front of.
+  class CountingAllocator final : public GlobalAllocator
+  {
+  public:
+    CountingAllocator() : m_next(GetGlobalAllocator()) { SetGlobalAllocator(this); }
+    ~CountingAllocator() override { SetGlobalAllocator(m_next); }
+    void* Allocate(std::size_t size, int flags, const FileLine* where) override
+    {
+      ++m_allocations;
+      return m_next ? m_next->Allocate(size, flags, where) : std::malloc(size);
+    }
+    void Free(void* memory) override
+    {
+      if (m_next)
+        m_next->Free(memory);
+      else
+        std::free(memory);
+    }
+    long m_allocations = 0;
+
+  private:
+    GlobalAllocator* m_next;
+  };
+
+  class Counters
+  {
+  public:
+    Counters() { g_heapAllocations = 0; g_countingHeap = true; }
+    void Report(benchmark::State& state)
+    {
+      g_countingHeap = false;
+      const double n = static_cast<double>(state.iterations());
+      state.counters["engine_allocs/dispatch"] = static_cast<double>(m_engine.m_allocations) / n;
+      state.counters["heap_allocs/dispatch"] = static_cast<double>(g_heapAllocations.load()) / n;
+    }
+
+  private:
+    CountingAllocator m_engine;
+  };
+
+  // An event with a type record of its own, so the dispatch does not report a missing one.
+  MetaData& BenchEventMeta()
+  {
+    static MetaData meta("DispatchBenchEvent");
+    return meta;
+  }
+
+  struct Listener : Object
+  {
+    long hits = 0;
+    void OnEvent(BaseEvent* event)
+    {
+      ++hits;
+      benchmark::DoNotOptimize(event);
+    }
+  };
+
+  void EngineDispatchToOneHandler(benchmark::State& state)
+  {
+    Object sender;
+    Listener listener;
+    const HashString name("CollisionStarted");
+    ConnectMember(&sender, name, &listener, &Listener::OnEvent);
+    BaseEvent event(&BenchEventMeta());
+    Counters counters;
+    for (auto _ : state)
+      sender.DispatchEvent(name, &event, 0.0f);
+    counters.Report(state);
+    if (listener.hits != static_cast<long>(state.iterations()))
+      state.SkipWithError("handler not reached on every dispatch");
+    state.SetLabel("engine: HashString name kept by the sender");
+  }
+  BENCHMARK(EngineDispatchToOneHandler);
+
+  void EngineDispatchNamedFromText(benchmark::State& state)
+  {
+    Object sender;
+    Listener listener;
+    ConnectMember(&sender, HashString("CollisionStarted"), &listener, &Listener::OnEvent);
+    BaseEvent event(&BenchEventMeta());
+    Counters counters;
+    for (auto _ : state)
+      sender.DispatchEvent(HashString("CollisionStarted"), &event, 0.0f);
+    counters.Report(state);
+    if (listener.hits != static_cast<long>(state.iterations()))
+      state.SkipWithError("handler not reached on every dispatch");
+    state.SetLabel("engine: name interned from its text at every send");
+  }
+  BENCHMARK(EngineDispatchNamedFromText);
+
+  void PeerStringMapDispatchToOneHandler(benchmark::State& state)
+  {
+    std::unordered_map<std::string, std::vector<std::function<void(BaseEvent*)>>> handlers;
+    Listener listener;
+    handlers["CollisionStarted"].push_back([&listener](BaseEvent* e) { listener.OnEvent(e); });
+    const std::string name("CollisionStarted");
+    BaseEvent event(&BenchEventMeta());
+    Counters counters;
+    for (auto _ : state)
+    {
+      auto found = handlers.find(name);
+      if (found != handlers.end())
+        for (auto& handler : found->second)
+          handler(&event);
+    }
+    counters.Report(state);
+    if (listener.hits != static_cast<long>(state.iterations()))
+      state.SkipWithError("handler not reached on every dispatch");
+    state.SetLabel("peer: std::string name kept by the sender");
+  }
+  BENCHMARK(PeerStringMapDispatchToOneHandler);
+
+  // The peer as a sender with a literal name calls it: the std::string is built per dispatch
+  // (longer than the small-string buffer, as most event names are).
+  void PeerStringMapDispatchNamedFromText(benchmark::State& state)
+  {
+    std::unordered_map<std::string, std::vector<std::function<void(BaseEvent*)>>> handlers;
+    Listener listener;
+    handlers["CollisionStarted"].push_back([&listener](BaseEvent* e) { listener.OnEvent(e); });
+    BaseEvent event(&BenchEventMeta());
+    Counters counters;
+    for (auto _ : state)
+    {
+      auto found = handlers.find(std::string("CollisionStarted"));
+      if (found != handlers.end())
+        for (auto& handler : found->second)
+          handler(&event);
+    }
+    counters.Report(state);
+    if (listener.hits != static_cast<long>(state.iterations()))
+      state.SkipWithError("handler not reached on every dispatch");
+    state.SetLabel("peer: std::string built from the text at every send");
+  }
+  BENCHMARK(PeerStringMapDispatchNamedFromText);
+}
