@@ -127,6 +127,7 @@ namespace ScriptTest
     ScriptTarget* target = nullptr;
     GameObjectComposition* object = MakeTargetObject("Animated", &target);
     SetGlobal("animated", HandleOf(object));
+    ASSERT_TRUE(RunPython("import Glimmerfen"));
     EXPECT_EQ(EvalLong("Glimmerfen.Interpolate(animated.ScriptTarget, 'm_count', 10, 1.0)"), 77);
     Python::InstallInterpolationSink(nullptr);
     EXPECT_EQ(s_received.target.GetData(), &target->m_count);
