@@ -314,3 +314,24 @@ TEST(NarrowPhase, PortalTestAgreesWithExactBoxOverlap)
   }
   EXPECT_EQ(checked, 200);
 }
+
+// An offset sphere on a turned body is tested where the body carries it, as the pre-test and
+// the solver's lever arms see it.
+TEST(NarrowPhase, OffsetSphereOnATurnedBodyIsTestedWhereItIs)
+{
+  Scene scene;
+  scene.LinkStandardGroups();
+  VEK::Sphere* offsetSphere = scene.Make<VEK::Sphere>(0.5f);
+  VEK::SetEl(offsetSphere->m_offset, 0, 3, 2.0f);  // two metres along the body's x
+  VEK::PhysicsObject* a = scene.Add(offsetSphere, V(0, 0, 0), 1.0f, 14);
+  a->m_body.m_orientation = VEK::QuaternionRotationYawPitchRoll(0.0f, 0.0f, 1.5707964f);  // x turned onto y
+  a->m_body.UpdateTransform();
+  VEK::PhysicsObject* atTurned = scene.Add(scene.Make<VEK::Sphere>(0.5f), V(0, 2.8f, 0), 1.0f, 14);
+  VEK::PhysicsObject* atUnturned = scene.Add(scene.Make<VEK::Sphere>(0.5f), V(2.8f, 0, 0), 1.0f, 14);
+  VEK::CollidePair(a, atTurned, &scene.world->m_contactCache);
+  VEK::CollidePair(a, atUnturned, &scene.world->m_contactCache);
+  EXPECT_EQ(Records(atTurned), 1);
+  EXPECT_EQ(Records(atUnturned), 0);
+  ASSERT_EQ(scene.world->m_contactCache.Size(), 1u);
+  EXPECT_NEAR(scene.world->m_contactCache.Active()[0]->m_slots[0].m_depth, 0.2f, 1e-5f);
+}
