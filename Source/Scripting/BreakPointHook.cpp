@@ -19,8 +19,6 @@ namespace Glimmerfen
       g_traceInstalled = false;
     }
 
-    const ScriptDebuggerHooks& GetScriptDebuggerHooks() { return g_hooks; }
-
     PyObject* ModuleBreakPoint(PyObject*, PyObject*)
     {
       return GuardedEntry<PyObject*>(nullptr, [&]() -> PyObject* {

@@ -16,6 +16,5 @@ namespace Glimmerfen
 
     // Installed by the debugger at start-up; empty hooks make BreakPoint do nothing.
     void InstallScriptDebuggerHooks(const ScriptDebuggerHooks& hooks);
-    const ScriptDebuggerHooks& GetScriptDebuggerHooks();
   }
 }

@@ -42,8 +42,6 @@ namespace Glimmerfen
     return module;
   }
 
-  PyObject* GetGlimmerfenModule() { return g_module; }
-
   namespace Python
   {
     void ReadyFunctionType()

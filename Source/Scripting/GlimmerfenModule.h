@@ -7,8 +7,6 @@ namespace Glimmerfen
 {
   // The built-in module's init function, handed to the interpreter before it starts.
   PyObject* CreateGlimmerfenModule();
-  // The module once created (borrowed), or null.
-  PyObject* GetGlimmerfenModule();
 
   namespace Python
   {

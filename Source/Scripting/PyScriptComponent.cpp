@@ -51,11 +51,23 @@ namespace Glimmerfen
   {
     if (!m_instance || !Py_IsInitialized())
     {
+      m_lastRead.Release();
       m_instance.Release();
       return;
     }
     CallIfPresent("Deinitialize");
+    m_lastRead = Python::PyRef();
     m_instance = Python::PyRef();
+  }
+
+  PyObject* PyScriptComponent::ReadAttributeForReflection(const char* name)
+  {
+    if (!m_instance || !name)
+      return nullptr;
+    m_lastRead = Python::PyRef(PyObject_GetAttrString(m_instance.Get(), name));
+    if (!m_lastRead)
+      PyErr_Clear();
+    return m_lastRead.Get();
   }
 
   void PyScriptComponent::CallIfPresent(const char* method)

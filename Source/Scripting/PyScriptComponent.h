@@ -39,6 +39,10 @@ namespace Glimmerfen
     PyObject* GetInstance() const { return m_instance.Get(); }
     ScriptComponentMeta* GetScriptType() const { return m_scriptType; }
 
+    // The instance's attribute for reflection (borrowed): the component keeps it alive until
+    // the next read, since a reflected value only points at it. Null when there is none.
+    PyObject* ReadAttributeForReflection(const char* name);
+
     // An attribute of the instance read as an engine value of type T.
     template <typename T>
     T GetScriptMember(const char* name);
@@ -57,6 +61,7 @@ namespace Glimmerfen
 
     ScriptComponentMeta* m_scriptType = nullptr;
     Python::PyRef m_instance;
+    Python::PyRef m_lastRead;
   };
 
   // ---- templates ----

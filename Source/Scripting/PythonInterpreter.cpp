@@ -66,8 +66,6 @@ namespace Glimmerfen
       return imported;
     }
 
-    bool IsInterpreterRunning() { return g_started && Py_IsInitialized(); }
-
     void StopInterpreter()
     {
       if (!g_started)

@@ -16,7 +16,6 @@ namespace Glimmerfen
     // modules. A second call does nothing and returns true. Failures are reported; false when
     // the interpreter could not be started with the engine's modules.
     bool StartInterpreter(const InterpreterOptions& options = {});
-    bool IsInterpreterRunning();
     // Finalises the interpreter; the program entry calls it before reflection and strings go.
     void StopInterpreter();
   }

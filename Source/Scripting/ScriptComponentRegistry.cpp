@@ -44,8 +44,7 @@ namespace Glimmerfen
     }
 
     // The attribute of the component's instance (the instance's own value first, then its
-    // class's). The component keeps the read object alive until the next read, because the
-    // result only points at it.
+    // class's).
     Variant& PythonPropertyGetter(Variant& out, void* context, const VariantRef* args, int count)
     {
       out = Variant();
@@ -53,16 +52,8 @@ namespace Glimmerfen
       if (!component || !component->GetInstance() || count < 1)
         return out;
       HashString name = args[0].GetValue<HashString>();
-      if (!name.GetCString())
-        return out;
-      static Python::PyRef s_lastRead;
-      s_lastRead = Python::PyRef(PyObject_GetAttrString(component->GetInstance(), name.GetCString()));
-      if (!s_lastRead)
-      {
-        PyErr_Clear();
-        return out;
-      }
-      out = Variant(s_lastRead.Get(), GetMeta<PyObjectWrapper>(), false);
+      if (PyObject* value = component->ReadAttributeForReflection(name.GetCString()))
+        out = Variant(value, GetMeta<PyObjectWrapper>(), false);
       return out;
     }
 

@@ -205,8 +205,8 @@ namespace Glimmerfen
       }
       if (IsHandle(object))
       {
-        auto* handle = reinterpret_cast<PyHandleObject*>(object);
-        out = Variant(ResolveQuietly(handle->handle, handle->meta), handle->meta, false);
+        auto [handle, meta] = PyHandle_ToHandle(object);
+        out = Variant(ResolveQuietly(handle, meta), meta, false);
         return true;
       }
       if (IsScriptFunction(object))
@@ -218,7 +218,7 @@ namespace Glimmerfen
       if (IsEvent(object))
       {
         ScriptEvent* event = GF_NEW(ScriptEvent)();
-        event->SetPyEvent(object);
+        Event_ToEvent(object, *event);
         out = Variant(event, GetMeta<ScriptEvent>(), true);
         return true;
       }

@@ -4,6 +4,7 @@
 
 #include "Core/CoreEvents.h"
 #include "ScriptTestSupport.h"
+#include "Meta/PropertyHolder.h"
 #include "Scripting/PyScriptComponent.h"
 #include "Support/GfTest.h"
 
@@ -140,6 +141,38 @@ namespace ScriptTest
     ObjectHandle inner = GetEngine().factory->GetHandleByName(HashString("Inner"));
     if (Object* innerObject = inner.Get())
       Destroy(innerObject->AsGOC());
+    GfTest::TakeReports();
+  }
+
+  TEST_F(ScriptComponents, ClassAttributesAreReflectedPropertiesReadFromTheInstance)
+  {
+    GameObjectComposition* walker = Build("MoverLevel.xml");
+    ASSERT_NE(walker, nullptr);
+    GfTest::TakeReports();
+    Component* mover = walker->GetComponentByName(HashString("Mover"));
+    const auto* property = static_cast<const Meta::PropertyRecord*>(mover->GetMeta()->GetMember(HashString("hp")));
+    ASSERT_NE(property, nullptr);
+    ASSERT_EQ(property->m_memberKind, Meta::MemberProperty);
+    HashString name("hp");
+    VariantRef nameArg[1] = {VariantRef::Of(name)};
+    Variant value;
+    property->m_getter.Invoke(value, mover, nameArg, 1);
+    Python::PyRef read(Python::VariantToPyObject(VariantRef(static_cast<const Variant&>(value))));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(PyLong_AsLong(read.Get()), 7);  // the instance's value from the document, not the class's 3
+
+    int twelve = 12;
+    VariantRef setArgs[2] = {VariantRef::Of(twelve), VariantRef::Of(name)};
+    Variant ignored;
+    property->m_setter.Invoke(ignored, mover, setArgs, 2);
+    SetGlobal("walker", HandleOf(walker));
+    EXPECT_EQ(EvalLong("walker.Mover.hp"), 12);
+    EXPECT_EQ(EvalLong("Mover.hp"), 3);  // the class keeps its default
+
+    // Assignment through reflection carries no name, so it is refused with a report.
+    mover->GetMeta()->SetMember(mover, name, VariantRef::Of(twelve));
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::PythonPropertySetter", "its value and its name"));
+    Destroy(walker);
     GfTest::TakeReports();
   }
 }
