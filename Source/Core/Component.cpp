@@ -7,6 +7,7 @@
 #include "Core/GameObjectComposition.h"
 #include "Core/InitScriptRunner.h"
 #include "Core/Space.h"
+#include "Core/Transform.h"
 #include "Meta/TypeBuilder.h"
 
 namespace Glimmerfen
@@ -62,6 +63,13 @@ namespace Glimmerfen
   {
     Object* owner = GetParentObject();
     return owner ? dynamic_cast<GameObjectComposition*>(owner) : nullptr;
+  }
+
+  Transform* Component::GetTransform()
+  {
+    Object* owner = GetParent().operator->();
+    GameObjectComposition* object = owner ? owner->AsGOC() : nullptr;
+    return object ? object->GetComponent<Transform>() : nullptr;
   }
 
   void Component::RegisterMeta(MetaData& meta) { Meta::TypeBuilder<Component>(meta).Base<Object>().Register(); }

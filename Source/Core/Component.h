@@ -8,6 +8,8 @@
 
 namespace Glimmerfen
 {
+  class Transform;
+
   // A four-character type code, first character in the highest byte: FourCC("draw") == 0x64726177.
   constexpr uint32_t FourCC(const char (&code)[5])
   {
@@ -29,6 +31,8 @@ namespace Glimmerfen
 
     // The game object this component belongs to, while it lives; never reports.
     GameObjectComposition* GetOwner() const;
+    // The owner's Transform; reports (and yields null) without a live owner or a Transform.
+    Transform* GetTransform();
 
     static void RegisterMeta(MetaData& meta);
 

@@ -3,6 +3,7 @@
 
 #include "Core/ConnectMember.h"
 #include "Core/EventDispatcher.h"
+#include "Core/Transform.h"
 #include "ObjectModelTestSupport.h"
 #include "Support/GfTest.h"
 
@@ -151,6 +152,18 @@ namespace
     EXPECT_EQ(Log(), (std::vector<std::string>{"probe vInit", "probe vDeInit"}));
     GF_DELETE(probe);
     GF_DELETE(spaceless);
+  }
+
+  TEST_F(ComponentTest, GetTransformFindsTheOwnersTransformOrReports)
+  {
+    auto* probe = ObjectModelTest::AddProbe<ProbeComponent>(m_object, "probe");
+    EXPECT_EQ(probe->GetTransform(), nullptr);
+    EXPECT_TRUE(GfTest::TookOneReport(0, "Glimmerfen::GameObjectComposition::GetComponent", "Transform"));
+    auto* transform = GF_NEW(Transform)();
+    m_object->AddChild(transform);
+    EXPECT_EQ(probe->GetTransform(), transform);
+    GF_DELETE(transform);
+    GF_DELETE(probe);
   }
 
   TEST_F(ComponentTest, TypeCodesPackTheFirstCharacterHighest)

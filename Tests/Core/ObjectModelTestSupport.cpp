@@ -4,7 +4,9 @@
 #include "Core/DataBank.h"
 #include "Core/GameClock.h"
 #include "Core/SuperSystem.h"
+#include "Core/Transform.h"
 #include "Core/WinGameClock.h"
+#include "Math/Vector3.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
@@ -44,8 +46,10 @@ namespace ObjectModelTest
         MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
         MetaEntry<DataBank>("DataBank"),
         MetaEntry<Space>("Space"),
+        MetaEntry<Vector3>("Vector3"),
         MetaEntry<Component>("Component"),
         MetaEntry<GameObjectComposition>("GameObjectComposition"),
+        MetaEntry<Transform>("Transform"),
         MetaEntry<ProbeComponent>("ProbeComponent"),
         MetaEntry<PhysicsStandIn>("PhysicsComponent"),
         MetaEntry<ShapeComponent>("ShapeComponent"),
