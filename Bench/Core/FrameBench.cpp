@@ -19,6 +19,7 @@
 #include "Core/Core.h"
 #include "Core/CoreEvents.h"
 #include "Core/DataBank.h"
+#include "Core/EventDispatcher.h"
 #include "Core/Factory.h"
 #include "Core/FramePacing.h"
 #include "Core/GameClock.h"
@@ -130,6 +131,8 @@ namespace
       core->Run();
 
     state.SetItemsProcessed(state.iterations());
+    // Every initialised object's dispatcher counts its delayed events down on "OnUpdate" too.
+    state.counters["OnUpdate handlers"] = static_cast<double>(level->GetDispatcher()->GetHandlerCount("OnUpdate"));
     state.SetLabel("items = frames");
     core->ShutDown();
   }
