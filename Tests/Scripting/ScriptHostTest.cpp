@@ -92,7 +92,9 @@ namespace ScriptTest
   {
     GetEngine().scripting->RunScript(HashString("NoSuchScript.py"));
     auto reports = GfTest::TakeReports();
-    EXPECT_FALSE(reports.empty());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports[0].message.find("NoSuchScript.py"), std::string::npos);
+    EXPECT_NE(reports[0].text.find("Running script NoSuchScript.py."), std::string::npos);
   }
 
   TEST_F(ScriptHost, TheGarbageCollectorRunsAtEveryHundredthFrame)
