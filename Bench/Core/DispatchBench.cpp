@@ -120,6 +120,25 @@ namespace
   }
   BENCHMARK(EngineDispatchToOneHandler);
 
+  // The dispatcher alone, as the peer's map is: no routing through the sending object.
+  void EngineDispatcherToOneHandler(benchmark::State& state)
+  {
+    Object sender;
+    Listener listener;
+    const HashString name("CollisionStarted");
+    ConnectMember(&sender, name, &listener, &Listener::OnEvent);
+    EventDispatcher* dispatcher = sender.GetDispatcher();
+    BaseEvent event(&BenchEventMeta());
+    Counters counters;
+    for (auto _ : state)
+      dispatcher->Dispatch(name, &event, 0.0f);
+    counters.Report(state);
+    if (listener.hits != static_cast<long>(state.iterations()))
+      state.SkipWithError("handler not reached on every dispatch");
+    state.SetLabel("engine: EventDispatcher::Dispatch, HashString name kept by the sender");
+  }
+  BENCHMARK(EngineDispatcherToOneHandler);
+
   void EngineDispatchNamedFromText(benchmark::State& state)
   {
     Object sender;
