@@ -1005,13 +1005,25 @@ namespace CoreLoopTest
     ShutDownCore();
   }
 
-  TEST_F(CoreStartUpTest, AMissingConfigurationIsReportedAndStartUpGoesOn)
+  TEST_F(CoreStartUpTest, AMissingOrBrokenConfigurationIsReportedAndStartUpGoesOn)
   {
-    m_core->StartUp("NoSuchConfig.xml");
-    EXPECT_FALSE(GfTest::TakeReports().empty());
-    EXPECT_EQ(Log().back(), "OnStartUp");
-    EXPECT_FALSE(m_listener->m_configuration.IsValid());
-    EXPECT_EQ(m_window->m_configuration, ObjectHandle());
+    for (const char* file : {"NoSuchConfig.xml", "BrokenConfig.xml"})
+    {
+      SCOPED_TRACE(file);
+      Log().clear();
+      m_core->StartUp(file);
+      const auto reports = GfTest::TakeReports();
+      ASSERT_FALSE(reports.empty());
+      bool named = false;
+      for (const GfTest::Report& report : reports)
+        named |= report.text.find(file) != std::string::npos;
+      EXPECT_TRUE(named) << "a report names the document";
+      ASSERT_FALSE(Log().empty());
+      EXPECT_EQ(Log().back(), "OnStartUp");
+      EXPECT_FALSE(m_listener->m_configuration.IsValid());
+      EXPECT_EQ(m_window->m_configuration, ObjectHandle());
+      EXPECT_FALSE(m_factory->GetStartLevel().HasText()) << "nothing half-built is applied";
+    }
     ShutDownCore();
   }
 }
