@@ -11,9 +11,10 @@ namespace Glimmerfen
   namespace
   {
     // Scripts that accumulate time steps can overshoot 1; they hear about it but get the value.
+    // Written so that a NaN time is reported too.
     void CheckTime(const char* function, float t)
     {
-      if (t < 0.0f || t > 1.0f)
+      if (!(t >= 0.0f && t <= 1.0f))
         GF_ERROR(function, "Interpolation time outside of normalized values. Time of %f", static_cast<double>(t));
     }
   }

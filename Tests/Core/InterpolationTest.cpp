@@ -2,6 +2,7 @@
 // the property interpolator's records and completion event.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -154,6 +155,9 @@ namespace
     // The vector forms report under their own names.
     InterpolationSystem::VecEaseOutBack(Vector3(), Vector3(1, 1, 1), 2.0f);
     EXPECT_TRUE(GfTest::TookOneReport(1, "Glimmerfen::InterpolationSystem::VecEaseOutBack", "Time of 2.000000"));
+    // A time that is no number at all is reported as well.
+    InterpolationSystem::FEaseOutCubic(0.0f, 1.0f, std::nanf(""));
+    EXPECT_TRUE(GfTest::TookOneReport(1, "Glimmerfen::InterpolationSystem::FEaseOutCubic", "Time of nan"));
     // The ends themselves are inside.
     InterpolationSystem::FEaseInOutElastic(0.0f, 1.0f, 0.0f);
     InterpolationSystem::FEaseInOutElastic(0.0f, 1.0f, 1.0f);
