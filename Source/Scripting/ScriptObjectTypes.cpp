@@ -287,13 +287,14 @@ namespace Glimmerfen
 
     PyObject* NewHandle(uint64_t handle, MetaData* meta)
     {
-      PyObject* self = HandleNew(&PyHandleType, nullptr, nullptr);
+      // Every event a script handler receives makes one: no zero fill, both fields are set.
+      PyHandleObject* self = PyObject_New(PyHandleObject, &PyHandleType);
       if (self)
       {
-        AsHandle(self)->handle = handle;
-        AsHandle(self)->meta = meta;
+        self->handle = handle;
+        self->meta = meta;
       }
-      return self;
+      return reinterpret_cast<PyObject*>(self);
     }
 
     PyObject* NewFunction(uint64_t handle, MetaData* meta, const MetaFunction* function)

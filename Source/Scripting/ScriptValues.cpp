@@ -242,12 +242,16 @@ namespace Glimmerfen
       PyObject* callable = static_cast<PyObject*>(args[0].GetData());
       if (!callable)
         return out;
-      PyRef tuple(PyTuple_New(count - 1));
-      if (!tuple)
+      // Handlers are called once per event: the arguments go on the stack (vectorcall), not
+      // into a tuple of their own. Bound functions take at most a handful.
+      constexpr int kMaxArgs = 8;
+      if (count - 1 > kMaxArgs)
       {
-        ReportPythonError();
+        GF_ERROR("Glimmerfen::Python::PyCall", "Python calls take at most %d arguments, %d given.", kMaxArgs, count - 1);
         return out;
       }
+      PyRef items[kMaxArgs];
+      PyObject* stack[kMaxArgs];
       for (int i = 1; i < count; ++i)
       {
         PyObject* item = VariantToPyObject(args[i]);
@@ -256,14 +260,17 @@ namespace Glimmerfen
           PyErr_Clear();
           item = Py_NewRef(Py_None);
         }
-        PyTuple_SET_ITEM(tuple.Get(), i - 1, item);
+        items[i - 1] = PyRef(item);
+        stack[i - 1] = item;
       }
-      PyRef result(PyObject_Call(callable, tuple.Get(), nullptr));
+      PyRef result(PyObject_Vectorcall(callable, stack, static_cast<size_t>(count - 1), nullptr));
       if (!result)
       {
         ReportPythonError();
         return out;
       }
+      if (result.Get() == Py_None)
+        return out;
       Variant converted;
       if (PyObjectToVariant(result.Get(), converted))
       {
