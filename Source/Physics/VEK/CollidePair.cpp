@@ -50,14 +50,12 @@ namespace VEK
       cache->AddContact(contact);
     }
 
-    // Whether a world point lies inside the box, grown by a small margin.
-    bool InsideBox(const Box& box, const Matrix4& world, const Vector3& point)
+    // Whether a world point lies inside the box, grown by a small margin, given the inverse of
+    // the box's world matrix.
+    bool InsideBox(const Box& box, const Matrix4& inverseWorld, const Vector3& point)
     {
       constexpr float kMargin = 0.005f;
-      Matrix4 inverse;
-      if (!Inverse4(world, inverse))
-        return false;
-      const Vector3 local = TransformPoint(inverse, point);
+      const Vector3 local = TransformPoint(inverseWorld, point);
       return std::fabs(local.x) <= box.m_halfExtents[0] + kMargin && std::fabs(local.y) <= box.m_halfExtents[1] + kMargin &&
              std::fabs(local.z) <= box.m_halfExtents[2] + kMargin;
     }
@@ -117,12 +115,15 @@ namespace VEK
       if (!FacingFace(box, boxWorld, direction, face, plane))
         return 0;
       int found = 0;
+      Matrix4 inverseWorld;
+      if (!Inverse4(boxWorld, inverseWorld))
+        return 0;
       const Vector3 normal = Scale(face, normalSign);
       for (const Vector3& corner : other.m_corners)
       {
         const Vector3 p = TransformPoint(otherWorld, corner);
         const float depth = plane - Dot(p, face);
-        if (depth > 0.0f && InsideBox(box, boxWorld, p))
+        if (depth > 0.0f && InsideBox(box, inverseWorld, p))
         {
           Contact(s0, s1, p, normal, depth, cache);
           ++found;

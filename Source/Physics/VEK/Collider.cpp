@@ -54,15 +54,13 @@ namespace VEK
   {
   }
 
-  Vector3 SupportBox(const Box& box, const Matrix4& world, const Vector3& d)
+  Vector3 SupportCorners(const Vector3 (&worldCorners)[8], const Vector3& centre, const Vector3& d)
   {
     // Starting from the centre keeps the result defined for a zero direction or a flat box.
-    const Vector3 centre = Translation(world);
     Vector3 best = centre;
     float bestProjection = 0.0f;
-    for (const Vector3& corner : box.m_corners)
+    for (const Vector3& p : worldCorners)
     {
-      const Vector3 p = TransformPoint(world, corner);
       const float projection = Dot(Sub(p, centre), d);
       if (projection > bestProjection)
       {
@@ -71,6 +69,14 @@ namespace VEK
       }
     }
     return best;
+  }
+
+  Vector3 SupportBox(const Box& box, const Matrix4& world, const Vector3& d)
+  {
+    Vector3 corners[8];
+    for (int i = 0; i < 8; ++i)
+      corners[i] = TransformPoint(world, box.m_corners[i]);
+    return SupportCorners(corners, Translation(world), d);
   }
 
   Vector3 SupportSphere(const Sphere& sphere, const Matrix4& world, const Vector3& d)
@@ -87,6 +93,11 @@ namespace VEK
     Matrix4 inverse;
     if (!Inverse3(world, inverse))
       return Translation(world);
+    return SupportCylinder(cylinder, world, inverse, d);
+  }
+
+  Vector3 SupportCylinder(const Cylinder& cylinder, const Matrix4& world, const Matrix4& inverse, const Vector3& d)
+  {
     const Vector3 l = Normalized(Rotate3(inverse, Normalized(d)));
     if (IsZero(l))
       return Translation(world);

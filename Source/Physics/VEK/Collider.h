@@ -85,4 +85,9 @@ namespace VEK
   Vector3 SupportBox(const Box& box, const Matrix4& world, const Vector3& d);
   Vector3 SupportSphere(const Sphere& sphere, const Matrix4& world, const Vector3& d);
   Vector3 SupportCylinder(const Cylinder& cylinder, const Matrix4& world, const Vector3& d);
+
+  // The same mappings from parts prepared once per shape: a box's world corners, a cylinder's
+  // inverse rotation.
+  Vector3 SupportCorners(const Vector3 (&worldCorners)[8], const Vector3& centre, const Vector3& d);
+  Vector3 SupportCylinder(const Cylinder& cylinder, const Matrix4& world, const Matrix4& inverse, const Vector3& d);
 }

@@ -146,6 +146,14 @@ namespace VEK
   MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
     : m_collider(&collider), m_world(ColliderWorld(bodyTransform, collider)), m_centre(Translation(m_world))
   {
+    if (collider.m_type == kBox)
+    {
+      const Box& box = static_cast<const Box&>(collider);
+      for (int i = 0; i < 8; ++i)
+        m_corners[i] = TransformPoint(m_world, box.m_corners[i]);
+    }
+    else if (collider.m_type == kCylinder)
+      m_hasInverse = Inverse3(m_world, m_inverse);
   }
 
   Vector3 MprShape::Support(const Vector3& d) const
@@ -153,11 +161,11 @@ namespace VEK
     switch (m_collider->m_type)
     {
     case kBox:
-      return SupportBox(static_cast<const Box&>(*m_collider), m_world, d);
+      return SupportCorners(m_corners, m_centre, d);
     case kSphere:
       return SupportSphere(static_cast<const Sphere&>(*m_collider), m_world, d);
     case kCylinder:
-      return SupportCylinder(static_cast<const Cylinder&>(*m_collider), m_world, d);
+      return m_hasInverse ? SupportCylinder(static_cast<const Cylinder&>(*m_collider), m_world, m_inverse, d) : m_centre;
     default:
       return m_centre;
     }

@@ -13,6 +13,11 @@ namespace VEK
     const Collider* m_collider;
     Matrix4 m_world;
     Vector3 m_centre;
+    // Taken once per test rather than once per support: a box's corners in world space, a
+    // cylinder's inverse rotation (valid when m_hasInverse).
+    Vector3 m_corners[8];
+    Matrix4 m_inverse;
+    bool m_hasInverse = false;
   };
 
   struct MprPortal
