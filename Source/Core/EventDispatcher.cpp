@@ -122,6 +122,20 @@ namespace Glimmerfen
     list->Add(handler);
   }
 
+  HandlerList* EventDispatcher::ProbeList(uint32_t hash, std::size_t home) const
+  {
+    const std::size_t mask = m_lists.size() - 1;
+    for (std::size_t i = (home + 1) & mask; i != home; i = (i + 1) & mask)
+    {
+      const ListSlot& slot = m_lists[i];
+      if (!slot.list)
+        return nullptr;
+      if (slot.hash == hash)
+        return slot.list;
+    }
+    return nullptr;
+  }
+
   HandlerList*& EventDispatcher::InsertList(uint32_t hash)
   {
     // At most half full, so that every probe ends at a free slot soon.

@@ -163,16 +163,14 @@ namespace Glimmerfen
     {
       if (m_lists.empty())
         return nullptr;
-      const std::size_t mask = m_lists.size() - 1;
-      for (std::size_t i = hash & mask;; i = (i + 1) & mask)
-      {
-        const ListSlot& slot = m_lists[i];
-        if (!slot.list)
-          return nullptr;
-        if (slot.hash == hash)
-          return slot.list;
-      }
+      // Most names sit in their home slot; only a collision walks on.
+      const std::size_t home = hash & (m_lists.size() - 1);
+      const ListSlot& slot = m_lists[home];
+      if (slot.hash == hash && slot.list)
+        return slot.list;
+      return slot.list ? ProbeList(hash, home) : nullptr;
     }
+    HandlerList* ProbeList(uint32_t hash, std::size_t home) const;
     HandlerList*& InsertList(uint32_t hash);
 
     std::vector<BaseEvent*> m_delayed;

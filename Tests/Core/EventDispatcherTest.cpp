@@ -297,6 +297,34 @@ namespace
     EXPECT_EQ(receiver.m_received.size(), 1u);
   }
 
+  struct NameCounter : Object
+  {
+    std::vector<int> hits = std::vector<int>(200, 0);
+    int current = -1;
+    void Hit(BaseEvent*) { ++hits[current]; }
+  };
+
+  TEST_F(EventDispatcherTest, ManyNamesEachReachOnlyTheirOwnHandlers)
+  {
+    // Enough names to grow the table several times and to share home slots.
+    NameCounter counter;
+    std::vector<HashString> names;
+    for (int i = 0; i < 200; ++i)
+      names.push_back(HashString(("Name" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 200; ++i)
+      for (int k = 0; k <= i % 3; ++k)
+        ConnectMember(m_object, names[i], &counter, &NameCounter::Hit);
+    BaseEvent event(MetaType<BaseEvent>::Get());
+    for (int i = 0; i < 200; ++i)
+    {
+      counter.current = i;
+      m_object->DispatchEvent(names[i], &event, 0.0f);
+    }
+    m_object->DispatchEvent(HashString("Unconnected"), &event, 0.0f);
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(counter.hits[i], i % 3 + 1) << i;
+  }
+
   TEST_F(EventDispatcherTest, AStaleSenderHandleConnectsNothing)
   {
     auto* gone = ObjectModelTest::MakeObject("gone", nullptr);
