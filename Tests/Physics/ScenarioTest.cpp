@@ -139,3 +139,49 @@ TEST(Scenario, SphereOnACylinderAndABoxOnACylinderStayFinite)
     ASSERT_TRUE(AllFinite(*scene.world)) << "step " << step;
   }
 }
+
+// Resting pairs reuse their narrow-phase outcome; the simulation must be bit for bit the one
+// that searches every pair afresh.
+TEST(Scenario, RestingPairMemoMatchesAFreshSearchExactly)
+{
+  auto run = [](bool memo) {
+    Scene scene;
+    scene.world->m_pairMemo.SetEnabled(memo);
+    scene.AddFloor();
+    std::vector<VEK::PhysicsObject*> bodies;
+    for (int i = 0; i < 12; ++i)
+    {
+      const float x = -1.5f + 1.1f * static_cast<float>(i % 4), y = -1.0f + 1.1f * static_cast<float>(i / 4);
+      VEK::Collider* shape = i % 2 ? static_cast<VEK::Collider*>(scene.Make<VEK::Box>(0.4f, 0.4f, 0.4f))
+                                   : static_cast<VEK::Collider*>(scene.Make<VEK::Sphere>(0.45f));
+      bodies.push_back(scene.Add(shape, V(x, y, 0.6f + 0.3f * static_cast<float>(i % 3)), 1.0f, kBodyGroup));
+    }
+    std::vector<float> trace;
+    int asleep = 0;
+    for (int step = 0; step < 900; ++step)
+    {
+      if (step == 700)
+      {
+        // A script moves a resting body without waking it: its pairs must be searched again.
+        VEK::RigidBody& moved = bodies[5]->m_body;
+        moved.m_position = VEK::Add(moved.m_position, V(0.3f, 0, 0));
+        moved.UpdateTransform();
+      }
+      scene.Step();
+      for (const VEK::PhysicsObject* o : bodies)
+      {
+        trace.push_back(o->m_body.m_position.x);
+        trace.push_back(o->m_body.m_position.z);
+        trace.push_back(static_cast<float>(o->m_logics[0]->m_collisions.size()));
+      }
+    }
+    for (const VEK::PhysicsObject* o : bodies)
+      asleep += o->m_body.m_isAwake ? 0 : 1;
+    return std::make_pair(trace, asleep);
+  };
+  const auto fresh = run(false);
+  const auto memo = run(true);
+  EXPECT_GT(memo.second, 6);  // the memo has resting pairs to work on
+  ASSERT_EQ(fresh.first.size(), memo.first.size());
+  EXPECT_TRUE(fresh.first == memo.first);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Physics/VEK/ContactCache.h"
 #include "Physics/VEK/Mpr.h"
@@ -27,8 +28,13 @@ namespace VEK
       RigidBody* body() const { return &object->m_body; }
     };
 
+    // Where the outcome of the pair under test is being recorded, if anywhere.
+    PairMemoEntry* g_recording = nullptr;
+
     void RecordOverlap(const Side& s0, const Side& s1)
     {
+      if (g_recording)
+        g_recording->events.push_back(PairMemoEvent{true, s0.object, s0.index, s1.object, s1.index, ContactPoint{}});
       s0.logic()->AddCollision(s1.index, s1.object);
       s1.logic()->AddCollision(s0.index, s0.object);
     }
@@ -47,6 +53,8 @@ namespace VEK
       contact.m_depth = depth;
       for (Vector3& j : contact.m_jacobian)
         j = Zero3();
+      if (g_recording)
+        g_recording->events.push_back(PairMemoEvent{false, nullptr, 0, nullptr, 0, contact});
       cache->AddContact(contact);
     }
 
@@ -276,19 +284,94 @@ namespace VEK
     SupportTest(Side{a, ia}, Side{b, ib}, Response::CylinderMask, cache);
   }
 
+  namespace
+  {
+    // The cube pre-test, then the shape test the two type codes name.
+    void TestColliders(PhysicsObject* a, int ia, PhysicsObject* b, int ib, ContactCache* cache)
+    {
+      Collider* ca = a->m_colliders[static_cast<std::size_t>(ia)];
+      Collider* cb = b->m_colliders[static_cast<std::size_t>(ib)];
+      const Vector3 centreA = ColliderCentre(a->m_body.m_transform, *ca);
+      const Vector3 centreB = ColliderCentre(b->m_body.m_transform, *cb);
+      const float ha = ca->m_reach, hb = cb->m_reach;
+      if (centreA.x - ha > centreB.x + hb || centreB.x - hb > centreA.x + ha || centreA.y - ha > centreB.y + hb ||
+          centreB.y - hb > centreA.y + ha || centreA.z - ha > centreB.z + hb || centreB.z - hb > centreA.z + ha)
+        return;
+      switch (ca->m_type + cb->m_type)
+      {
+      case kSphere + kSphere:
+        CollideSphereSphere(a, ia, b, ib, cache);
+        break;
+      case kSphere + kBox:
+        if (ca->m_type == kBox)
+          CollideSphereBox(a, ia, b, ib, cache);
+        else
+          CollideSphereBox(b, ib, a, ia, cache);
+        break;
+      case kBox + kBox:
+        CollideBoxBox(a, ia, b, ib, cache);
+        break;
+      case kSphere + kCylinder:
+        if (ca->m_type == kSphere)
+          CollideSphereCylinder(a, ia, b, ib, cache);
+        else
+          CollideSphereCylinder(b, ib, a, ia, cache);
+        break;
+      case kBox + kCylinder:
+        if (ca->m_type == kBox)
+          CollideBoxCylinder(a, ia, b, ib, cache);
+        else
+          CollideBoxCylinder(b, ib, a, ia, cache);
+        break;
+      case kCylinder + kCylinder:
+        CollideCylinderCylinder(a, ia, b, ib, cache);
+        break;
+      default:
+        break;
+      }
+    }
+
+    bool AtRest(const RigidBody& body) { return !body.m_isAwake || body.IsImmovable(); }
+
+    void MemoInputs(const PhysicsWorld& world, const PhysicsObject* a, int ia, const PhysicsObject* b, int ib,
+                    float (&inputs)[PairMemoEntry::kInputFloats], std::uint32_t (&words)[4])
+    {
+      const Matrix4* parts[4] = {&a->m_body.m_transform, &b->m_body.m_transform,
+                                 &a->m_colliders[static_cast<std::size_t>(ia)]->m_offset,
+                                 &b->m_colliders[static_cast<std::size_t>(ib)]->m_offset};
+      for (int k = 0; k < 4; ++k)
+        std::memcpy(inputs + 16 * k, parts[k]->m, sizeof(parts[k]->m));
+      const unsigned ga = a->m_logics[static_cast<std::size_t>(ia)]->m_group;
+      const unsigned gb = b->m_logics[static_cast<std::size_t>(ib)]->m_group;
+      words[0] = ga;
+      words[1] = gb;
+      words[2] = ga < kGroupCount ? world.m_ghostTable[ga] : 0u;
+      words[3] = gb < kGroupCount ? world.m_ghostTable[gb] : 0u;
+    }
+
+    void Replay(const PairMemoEntry& entry, ContactCache* cache)
+    {
+      for (const PairMemoEvent& e : entry.events)
+      {
+        if (e.overlap)
+          RecordOverlap(Side{e.object0, e.index0}, Side{e.object1, e.index1});
+        else
+          cache->AddContact(e.contact);
+      }
+    }
+  }
+
   void CollidePair(PhysicsObject* a, PhysicsObject* b, ContactCache* cache)
   {
     if (a->m_body.IsImmovable() && b->m_body.IsImmovable())
       return;
-    const PhysicsWorld& world = WorldOf(a);
+    PhysicsWorld& world = *a->m_world;
+    const bool resting = world.m_pairMemo.Enabled() && AtRest(a->m_body) && AtRest(b->m_body);
     for (std::size_t i = 0; i < a->m_colliders.size(); ++i)
     {
-      Collider* ca = a->m_colliders[i];
       ColliderLogic* la = a->m_logics[i].get();
-      const Vector3 centreA = ColliderCentre(a->m_body.m_transform, *ca);
       for (std::size_t j = 0; j < b->m_colliders.size(); ++j)
       {
-        Collider* cb = b->m_colliders[j];
         ColliderLogic* lb = b->m_logics[j].get();
         if (!GroupsLinked(world.m_collideTable, world.m_ghostTable, la->m_group, lb->m_group))
           continue;
@@ -296,44 +379,28 @@ namespace VEK
           la->m_pairCallback->Call();
         if (lb->m_pairCallback)
           lb->m_pairCallback->Call();
-        const Vector3 centreB = ColliderCentre(b->m_body.m_transform, *cb);
-        const float ha = ca->m_reach, hb = cb->m_reach;
-        if (centreA.x - ha > centreB.x + hb || centreB.x - hb > centreA.x + ha || centreA.y - ha > centreB.y + hb ||
-            centreB.y - hb > centreA.y + ha || centreA.z - ha > centreB.z + hb || centreB.z - hb > centreA.z + ha)
-          continue;
         const int ia = static_cast<int>(i), ib = static_cast<int>(j);
-        switch (ca->m_type + cb->m_type)
+        if (!resting)
         {
-        case kSphere + kSphere:
-          CollideSphereSphere(a, ia, b, ib, cache);
-          break;
-        case kSphere + kBox:
-          if (ca->m_type == kBox)
-            CollideSphereBox(a, ia, b, ib, cache);
-          else
-            CollideSphereBox(b, ib, a, ia, cache);
-          break;
-        case kBox + kBox:
-          CollideBoxBox(a, ia, b, ib, cache);
-          break;
-        case kSphere + kCylinder:
-          if (ca->m_type == kSphere)
-            CollideSphereCylinder(a, ia, b, ib, cache);
-          else
-            CollideSphereCylinder(b, ib, a, ia, cache);
-          break;
-        case kBox + kCylinder:
-          if (ca->m_type == kBox)
-            CollideBoxCylinder(a, ia, b, ib, cache);
-          else
-            CollideBoxCylinder(b, ib, a, ia, cache);
-          break;
-        case kCylinder + kCylinder:
-          CollideCylinderCylinder(a, ia, b, ib, cache);
-          break;
-        default:
-          break;
+          TestColliders(a, ia, b, ib, cache);
+          continue;
         }
+        float inputs[PairMemoEntry::kInputFloats];
+        std::uint32_t words[4];
+        MemoInputs(world, a, ia, b, ib, inputs, words);
+        PairMemoEntry& entry = world.m_pairMemo.Slot(a, ia, b, ib);
+        if (entry.valid && std::memcmp(entry.inputs, inputs, sizeof(inputs)) == 0 && std::memcmp(entry.words, words, sizeof(words)) == 0)
+        {
+          Replay(entry, cache);
+          continue;
+        }
+        std::memcpy(entry.inputs, inputs, sizeof(inputs));
+        std::memcpy(entry.words, words, sizeof(words));
+        entry.events.clear();
+        entry.valid = true;
+        g_recording = &entry;
+        TestColliders(a, ia, b, ib, cache);
+        g_recording = nullptr;
       }
     }
   }

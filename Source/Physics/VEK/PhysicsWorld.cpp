@@ -68,6 +68,7 @@ namespace VEK
       other->m_isAwake = true;
     }
     m_contactCache.RemoveBody(body);
+    m_pairMemo.Forget(object);
     // Overlap records naming the removed object would survive until the next step and could
     // name a new object made at the same address.
     for (PhysicsObject* other : m_objects)

@@ -7,6 +7,7 @@
 
 #include "Physics/VEK/CollidePair.h"
 #include "Physics/VEK/ContactCache.h"
+#include "Physics/VEK/PairMemo.h"
 #include "Physics/VEK/PhysicsObject.h"
 
 namespace VEK
@@ -41,5 +42,7 @@ namespace VEK
     // Bit h of word g links groups g and h.
     std::uint32_t m_collideTable[kGroupCount];
     std::uint32_t m_ghostTable[kGroupCount];
+    // Narrow-phase outcomes of resting pairs (see PairMemo.h).
+    PairMemo m_pairMemo;
   };
 }
