@@ -45,6 +45,24 @@ namespace ScriptTest
     EXPECT_TRUE(EvalBool("kept == None and kept.dt is None"));
   }
 
+  TEST_F(ScriptEvents, ADelayedEngineEventReachesTheHandlerOnceItsDelayHasRunOut)
+  {
+    ASSERT_TRUE(RunPython("def on_chime(e):\n    heard.append(e.dt)\n"
+                          "Glimmerfen.Connect(bell, 'Chime', on_chime)"));
+    {
+      // The dispatcher keeps its own copy; the sender's event is gone before the delay runs out.
+      UpdateEvent chime(0.75f);
+      m_object->DispatchEvent(HashString("Chime"), &chime, 0.25f);
+    }
+    EXPECT_EQ(EvalText("heard"), "[]");
+    SendUpdate(0.125f);
+    EXPECT_EQ(EvalText("heard"), "[]");
+    SendUpdate(0.125f);
+    EXPECT_EQ(EvalText("heard"), "[0.75]");
+    SendUpdate(0.125f);
+    EXPECT_EQ(EvalText("heard"), "[0.75]");
+  }
+
   TEST_F(ScriptEvents, ACallableConnectedTwiceRunsTwiceInOrder)
   {
     ASSERT_TRUE(RunPython("class Counter:\n    def __call__(self, e):\n        heard.append('callable')\n"
