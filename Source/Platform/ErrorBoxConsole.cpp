@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace Platform
 {
@@ -26,6 +27,12 @@ namespace Platform
       char line[64];
       if (!std::fgets(line, sizeof(line), m_input))
         return BoxAnswer::No;  // end of input: nobody is there to answer
+      // One typed line is one answer: the rest of a long line must not be read as further
+      // answers (a stray "c" in it would end the process).
+      if (!std::strchr(line, '\n'))
+        for (int c = std::fgetc(m_input); c != '\n' && c != EOF; c = std::fgetc(m_input))
+        {
+        }
       switch (std::tolower(static_cast<unsigned char>(line[0])))
       {
         case 'y':

@@ -31,7 +31,7 @@ TEST(ConsoleErrorBox, InteractiveAnswersFollowTheTypedLetter)
 {
   struct Case
   {
-    const char* typed;
+    std::string typed;
     Platform::BoxAnswer answer;
     int prompts;
   };
@@ -39,6 +39,10 @@ TEST(ConsoleErrorBox, InteractiveAnswersFollowTheTypedLetter)
     {"y\n", Platform::BoxAnswer::Yes, 1},     {"No\n", Platform::BoxAnswer::No, 1},
     {"C\n", Platform::BoxAnswer::Cancel, 1},  {"what\n\ny\n", Platform::BoxAnswer::Yes, 3},
     {"", Platform::BoxAnswer::No, 1},  // end of input
+    // A line longer than the answer buffer is one answer; its tail (here starting with "c")
+    // is not read as another.
+    {std::string(63, 'x') + "cancel\nn\n", Platform::BoxAnswer::No, 2},
+    {std::string(100, 'y') + "\n", Platform::BoxAnswer::Yes, 1},
   };
   for (const Case& c : cases)
   {
