@@ -79,7 +79,11 @@ namespace Glimmerfen
         return NewNormal(N(a) / scalar);
       }
 
-      PyObject* Neg(PyObject* a) { return NewNormal(-N(a)); }
+      // The unary minus goes through the checked constructor, whose NaN report may be thrown.
+      PyObject* Neg(PyObject* a)
+      {
+        return GuardedEntry<PyObject*>(nullptr, [&]() { return NewNormal(-N(a)); });
+      }
 
       PyObject* InAdd(PyObject* a, PyObject* b)
       {

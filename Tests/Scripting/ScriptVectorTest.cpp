@@ -149,4 +149,34 @@ namespace ScriptTest
     ExpectVector("keep", 1, 2, 3);  // nothing changed by the refused call
     EXPECT_EQ(PyErr_Occurred(), nullptr);
   }
+
+  // Engine work done on a script's behalf may run with reports thrown (a handler of a component's
+  // "%sDestroyed", for one); a report raised by an operator must reach the script as a Python
+  // exception, never unwind through the interpreter.
+  TEST_F(ScriptVectors, AReportThrownInsideAnOperatorBecomesAPythonError)
+  {
+    ASSERT_TRUE(RunPython("bad = PyNormal3(1, 2, 3)\nbad.x = float('nan')\nv = PyVec3(1, 2, 3)"));
+    struct Case
+    {
+      const char* statement;
+      const char* message;
+    };
+    const Case cases[] = {
+      {"-bad", "A value of NaN was passed into Normal3 constructor."},
+      {"v / 0", "Dividing a vector by zero is not allowed."},
+      {"v /= 0", "Dividing a vector by zero is not allowed."},
+    };
+    for (const Case& c : cases)
+    {
+      const std::string probe = std::string("try:\n    ") + c.statement +
+                                "\n    _err = None\nexcept RuntimeError as e:\n    _err = str(e)\n";
+      {
+        ExceptionModeGuard thrown;
+        ASSERT_TRUE(RunPython(probe)) << c.statement;
+      }
+      EXPECT_NE(EvalText("_err").find(c.message), std::string::npos) << c.statement << ": " << EvalText("_err");
+      EXPECT_EQ(PyErr_Occurred(), nullptr) << c.statement;
+    }
+    ExpectVector("v", 1, 2, 3);  // the refused division changed nothing
+  }
 }
