@@ -436,6 +436,30 @@ namespace FactoryTest
     m_factory->FinishSingleStepLoad();
   }
 
+  TEST_F(FactorySingleStepTest, AnObjectDestroyedBetweenStepsIsNeitherBuiltOnNorInitialised)
+  {
+    const ObjectHandle root = Keep(m_factory->StartSingleStepLoad("SingleStep.xml", m_level));
+    LevelProbe* probe = GF_NEW(LevelProbe)();
+    ConnectMember(root.Get(), "LevelStarted", probe, &LevelProbe::OnLevelStarted);
+    // The stack builds b, then a; a's component is still pending when a script deletes a.
+    m_factory->UpdateSingleStepLoad();
+    m_factory->UpdateSingleStepLoad();
+    const ObjectHandle a = m_factory->GetHandleByName("a");
+    ASSERT_TRUE(a.IsValid());
+    m_factory->MarkGocForDeletion(a);
+    m_factory->DestroyMarkedObjects();
+    float progress = 0.0f;
+    for (int step = 0; step < 10 && progress < 1.0f; ++step)
+      progress = m_factory->UpdateSingleStepLoad();
+    EXPECT_EQ(progress, 1.0f);
+    const std::vector<std::string> expected = {"Stepped TestSubSystem", "LevelStarted"};
+    EXPECT_EQ(Log(), expected) << "a's component was never built; b, which has none, and the level start follow";
+    EXPECT_FALSE(a.IsValid());
+    EXPECT_FALSE(m_factory->GetHandleByName("TestComponent1").IsValid()) << "the first generated name: nothing was built on a";
+    EXPECT_EQ(m_factory->FinishSingleStepLoad(), root);
+    GF_DELETE(probe);
+  }
+
   TEST_F(FactorySingleStepTest, AMissingDocumentStartsNoLoad)
   {
     EXPECT_FALSE(m_factory->StartSingleStepLoad("Missing.xml", m_level).IsValid());
