@@ -207,6 +207,8 @@ namespace FactoryTest
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].level, kError);
     EXPECT_NE(reports[0].text.find("Broken.xml"), std::string::npos) << reports[0].text;
+    // The closing tag on row 3 does not match the open Transform of row 2.
+    EXPECT_NE(reports[0].text.find("(3, 1):Error reading end tag."), std::string::npos) << reports[0].text;
     EXPECT_FALSE(m_factory->GetHandleByName("Broken").IsValid());
   }
 
