@@ -199,6 +199,38 @@ namespace FactoryTest
     EXPECT_EQ(GfTest::TakeReports().size(), 1u);
   }
 
+  TEST_F(FactoryBadDocumentTest, ANameThatIsAPathOpensNothing)
+  {
+    // Each of these would reach a real document if the text were opened as a path.
+    const std::string names[] = {
+      "Archetypes/Enemy.xml",
+      "../Resources/Archetypes/Enemy.xml",
+      GfTest::FixturePath("Factory/Resources/Archetypes/Enemy.xml"),
+    };
+    for (const std::string& name : names)
+    {
+      EXPECT_FALSE(m_factory->CreateGameObject(name.c_str(), m_level).IsValid()) << name;
+      EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::PathFromName", "{" + name + "}")) << name;
+    }
+
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "gf-factory-paths";
+    fs::remove_all(root);
+    fs::create_directories(root / "Resources");
+    std::ofstream(root / "Outside.xml") << "<GameObjectComposition m_name=\"Outside\"/>";
+    std::ofstream(root / "Resources" / "Inside.xml")
+      << "<GameObjectComposition m_name=\"Inside\" m_archetype=\"" << (root / "Outside.xml").string() << "\"/>";
+    ResourceManager resources((root / "Resources").string() + "/");
+    resources.SetDirectoryWatch(nullptr);
+    m_factory->SetResourceManager(&resources);
+    const ObjectHandle inside = m_factory->CreateGameObject("Inside.xml", m_level);
+    m_factory->SetResourceManager(m_resources);
+    fs::remove_all(root);
+    EXPECT_FALSE(inside.IsValid());
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::PathFromName", "Outside.xml}"));
+    EXPECT_FALSE(m_factory->GetHandleByName("Outside").IsValid()) << "the document outside the tree was never read";
+  }
+
   TEST_F(FactoryBadDocumentTest, ADocumentThatDoesNotParseIsReportedOnceAndBuildsNothing)
   {
     EXPECT_FALSE(m_factory->CreateGameObject("Broken.xml", m_level).IsValid());
