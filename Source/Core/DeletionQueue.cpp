@@ -1,5 +1,7 @@
 #include "Core/DeletionQueue.h"
 
+#include <algorithm>
+
 #include "Core/Component.h"
 #include "Core/EngineDelete.h"
 #include "Core/EventDispatcher.h"
@@ -74,6 +76,10 @@ namespace Glimmerfen
       m_deferred.push_back(object.GetHandle());
       return;
     }
+    const ObjectHandle self = object.GetHandle();
+    if (std::find(m_dying.begin(), m_dying.end(), self) != m_dying.end())
+      return;
+    m_dying.push_back(self);
     // What DeInit queues belongs to this object: it is destroyed first, while this object
     // still lives for it to read.
     const std::size_t before = m_queue.size();
@@ -87,6 +93,7 @@ namespace Glimmerfen
     Detach(object);
     if (ObjectNameTable* names = ObjectNameTable::Get())
       names->RemoveObjectName(object);
+    m_dying.erase(std::find(m_dying.begin(), m_dying.end(), self));
     DestroyPolymorphic(&object);
   }
 

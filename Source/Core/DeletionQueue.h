@@ -41,6 +41,9 @@ namespace Glimmerfen
     // Objects whose dispatcher was delivering an event when the pass reached them; they go
     // back in the queue for the next pass.
     std::vector<ObjectHandle> m_deferred;
+    // Objects being torn down right now. A handler or script that marks one of them again (a
+    // component's last words marking its owner) must not start a second teardown of it.
+    std::vector<ObjectHandle> m_dying;
     bool m_running = false;
   };
 

@@ -153,6 +153,56 @@ namespace
     EXPECT_FALSE(spaceHandle.IsValid());
   }
 
+  // Marks the owner of every component it hears go, as a script that ends its object with its
+  // last component would.
+  struct OwnerMarker : Object
+  {
+    DeletionQueue* queue = nullptr;
+    int heard = 0;
+    void Destroyed(ComponentLifetimeEvent* e)
+    {
+      ++heard;
+      queue->Mark(e->comp->GetParent());
+    }
+  };
+
+  TEST_F(DeletionQueueTest, MarkingTheOwnerWhileItsComponentIsTornDownDestroysEachObjectOnce)
+  {
+    auto* space = GF_NEW(Space)();
+    OwnerMarker marker;
+    marker.queue = &m_queue;
+    ConnectMember(space, HashString("ProbeComponentDestroyed"), &marker, &OwnerMarker::Destroyed);
+    ConnectMember(space, HashString("PhysicsComponentDestroyed"), &marker, &OwnerMarker::Destroyed);
+
+    // The owner goes first and takes its components with it.
+    auto* object = ObjectModelTest::MakeObject("whole", space);
+    ObjectModelTest::AddProbe<ProbeComponent>(object, "whole.probe");
+    ObjectModelTest::AddProbe<PhysicsStandIn>(object, "whole.body");
+    const ObjectHandle objectHandle = object->GetHandle();
+    m_queue.Mark(objectHandle);
+    RunDeletionPass();
+    EXPECT_FALSE(objectHandle.IsValid());
+    EXPECT_EQ(ProbeComponent::s_destroyed, 2);
+    EXPECT_EQ(marker.heard, 2);
+
+    // A component marked alone: the owner it marks goes in the same pass, and its other
+    // component with it.
+    auto* owner = ObjectModelTest::MakeObject("owner", space);
+    auto* probe = ObjectModelTest::AddProbe<ProbeComponent>(owner, "owner.probe");
+    ObjectModelTest::AddProbe<PhysicsStandIn>(owner, "owner.body");
+    const ObjectHandle ownerHandle = owner->GetHandle();
+    m_queue.Mark(probe->GetHandle());
+    RunDeletionPass();
+    EXPECT_FALSE(ownerHandle.IsValid());
+    EXPECT_EQ(ProbeComponent::s_destroyed, 4);
+    EXPECT_EQ(marker.heard, 4);
+    EXPECT_TRUE(m_queue.IsEmpty());
+
+    m_queue.Mark(space->GetHandle());
+    RunDeletionPass();
+    EXPECT_TRUE(GfTest::TakeReports().empty());
+  }
+
   TEST_F(DeletionQueueTest, DeInitWithoutAQueueReports)
   {
     DeletionQueue::SetCurrent(nullptr);
