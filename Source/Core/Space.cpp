@@ -133,7 +133,15 @@ namespace Glimmerfen
     }
     system->SetParent(GetHandle());
     const uint32_t key = system->GetMeta() ? Utils::StringHash(system->GetMeta()->GetName()) : 0u;
-    m_systems.Insert(key, system);
+    if (!m_systems.Insert(key, system))
+    {
+      // The first system of a type stays; the second would belong to nothing and never be freed.
+      GF_WARNING("Glimmerfen::Space::AddSystem",
+                 "Space {%s} already has a {%s} system; the second one is not used and is destroyed.", TextOf(m_name),
+                 system->GetMeta() ? system->GetMeta()->GetName() : "(untyped)");
+      if (DeletionQueue* queue = DeletionQueue::GetCurrent())
+        queue->Mark(system->GetHandle());
+    }
   }
 
   void Space::AddSpace(Space* space)

@@ -80,14 +80,20 @@ namespace
     EXPECT_EQ(std::count(log.begin(), log.end(), "LevelStarted"), 1);
   }
 
-  TEST_F(SpaceTest, ASecondSystemOfATypeIsNotAdded)
+  TEST_F(SpaceTest, ASecondSystemOfATypeIsNotAddedAndIsDestroyed)
   {
     auto* first = AddSystem<ProbeSystem>();
     auto* second = GF_NEW(ProbeSystem)();
+    const ObjectHandle secondHandle = second->GetHandle();
     m_space->AddChild(second);
+    EXPECT_TRUE(GfTest::TookOneReport(0, "Glimmerfen::Space::AddSystem",
+                                      "Space {Level} already has a {ProbeSystem} system; the second one is not used"));
     EXPECT_EQ(m_space->GetSystems().Size(), 1u);
     EXPECT_EQ(m_space->GetChild(HashString("ProbeSystem"), HashString("")), first->GetHandle());
-    GF_DELETE(second);
+    RunDeletionPass();
+    EXPECT_FALSE(secondHandle.IsValid());
+    EXPECT_EQ(ProbeSystem::s_destroyed, 1);
+    EXPECT_EQ(m_space->GetChild(HashString("ProbeSystem"), HashString("")), first->GetHandle());
   }
 
   TEST_F(SpaceTest, GetChildBySystemTypeSpaceNameOrObjectName)
