@@ -4,6 +4,11 @@
 #include <cstdint>
 
 #include "Core/WinGameClock.h"
+#include "Meta/MetaData.h"
+#include "Meta/MetaFunction.h"
+#include "Meta/PropertyHolder.h"
+#include "Meta/Variant.h"
+#include "ObjectModelTestSupport.h"
 #include "Support/GfTest.h"
 
 namespace
@@ -108,5 +113,78 @@ namespace
     for (int i = 0; i < 1000000 && later <= first; ++i)
       later = clock.Now();
     EXPECT_GT(later, first);
+  }
+
+  // Scripts and the Core reach the clock through its reflected methods, which carry floats.
+  class GameClockReflectionTest : public ObjectModelTest::Registered
+  {
+  protected:
+    static Variant Call(GameClock& clock, const char* method, const VariantRef* args, int count)
+    {
+      const Meta::MemberRecord* member = MetaType<GameClock>::Get()->GetMember(HashString(method));
+      EXPECT_NE(member, nullptr) << method;
+      Variant result;
+      if (member && member->m_memberKind == Meta::MemberFunction)
+        static_cast<const Meta::FunctionRecord*>(member)->m_function.Invoke(result, &clock, args, count);
+      return result;
+    }
+    static float FloatOf(const Variant& value)
+    {
+      EXPECT_EQ(value.GetMeta(), MetaType<float>::Get());
+      return value.GetData() ? *static_cast<const float*>(value.GetData()) : -1000.0f;
+    }
+  };
+
+  TEST_F(GameClockReflectionTest, TheReflectedMethodsStampAndStepInFloats)
+  {
+    FakeCounter counter;
+    WinGameClock clock(counter.Source());
+    clock.Initialize();
+    EXPECT_FLOAT_EQ(FloatOf(Call(clock, "GetMaxDelta", nullptr, 0)), 0.5f);
+
+    float stamp = 1.0f;
+    VariantRef stampArg = VariantRef::Of(stamp);
+    Call(clock, "SetTimeStamp", &stampArg, 1);
+    EXPECT_DOUBLE_EQ(clock.GetTimeStamp(), 1.0);
+    EXPECT_FLOAT_EQ(FloatOf(Call(clock, "GetTimeStamp", nullptr, 0)), 1.0f);
+
+    float now = 1.25f;
+    VariantRef nowArg = VariantRef::Of(now);
+    EXPECT_FLOAT_EQ(FloatOf(Call(clock, "GetDeltaTime", &nowArg, 1)), 0.25f);
+    now = 3.0f;
+    EXPECT_FLOAT_EQ(FloatOf(Call(clock, "GetDeltaTime", &nowArg, 1)), 0.5f);
+    EXPECT_FLOAT_EQ(clock.GetLastDelta(), 0.5f);
+    EXPECT_TRUE(GfTest::TakeReports().empty());
+  }
+
+  TEST_F(GameClockReflectionTest, AnAllocatedClockIsUninitialisedAndACopyKeepsTheCounterValues)
+  {
+    MetaData* meta = MetaType<WinGameClock>::Get();
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetBase(), MetaType<GameClock>::Get());
+    EXPECT_FALSE(MetaType<GameClock>::Get()->HasAllocator());
+
+    void* fresh = meta->New();
+    ASSERT_NE(fresh, nullptr);
+    auto* allocated = static_cast<WinGameClock*>(fresh);
+    EXPECT_FALSE(allocated->IsInitialized());
+    EXPECT_FLOAT_EQ(allocated->GetMaxDelta(), 0.0f);
+    EXPECT_DOUBLE_EQ(allocated->GetTimeStamp(), 0.0);
+    meta->Delete(fresh);
+
+    FakeCounter counter;
+    counter.now = 5000000000;  // the start count the copy must keep
+    WinGameClock original(counter.Source());
+    original.Initialize();
+    original.SetTimeStamp(0.75);
+    counter.Advance(2.0);
+    auto* copy = static_cast<WinGameClock*>(meta->NewCopy(&original));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsInitialized());
+    EXPECT_FLOAT_EQ(copy->GetMaxDelta(), 0.5f);
+    EXPECT_DOUBLE_EQ(copy->GetTimeStamp(), 0.75);
+    EXPECT_DOUBLE_EQ(copy->Now(), 2.0);
+    void* copied = copy;
+    meta->Delete(copied);
   }
 }
