@@ -1,0 +1,24 @@
+#pragma once
+// The variable lines of the debugger's stop report: "    %20s:%s\n" with a name and the text of
+// a value. Numbers, strings and vectors read through their reflected types; everything else
+// through the object's own str(), so that printing a local never builds an engine object.
+#include <functional>
+#include <string>
+
+#include "Scripting/PyRef.h"
+
+namespace Glimmerfen
+{
+  namespace Python
+  {
+    using DebuggerWriter = std::function<void(const std::string& text)>;
+
+    // Nothing for an absent (null) value; a tuple first prints each item as "Unnamed". Leaves
+    // no exception pending.
+    void PrintVariableLine(const DebuggerWriter& write, const char* name, PyObject* value);
+
+    // The fast locals of the frame: plain locals by name, then cell and free variables as
+    // "Unnamed".
+    void PrintFrameVariables(const DebuggerWriter& write, PyFrameObject* frame);
+  }
+}
