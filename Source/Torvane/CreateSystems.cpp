@@ -10,6 +10,7 @@
 #include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
 #include "Meta/Variant.h"
+#include "Scripting/Debugger.h"
 #include "Scripting/ScriptingSuperSystem.h"
 #include "Torvane/WinMain.h"
 #include "Utilities/Allocator.h"
@@ -33,6 +34,8 @@ namespace Glimmerfen
     WinGameClock* clock = GF_NEW(WinGameClock)();
     ResourceManager* resources = GF_NEW(ResourceManager)();
     ScriptingSuperSystem* scripting = GF_NEW(ScriptingSuperSystem)();
+    // The script debugger answers "BreakPoint()" from here on (keys from the terminal).
+    Python::InstallScriptDebugger();
     Factory* factory = GF_NEW(Factory)();
     InterpolationSystem* interpolation = GF_NEW(InterpolationSystem)();
 
