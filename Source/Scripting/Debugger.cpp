@@ -249,6 +249,8 @@ namespace Glimmerfen
 
       void OnReturn(const DebuggerEntry& entry, PyObject* returned)
       {
+        // The event's entry was pushed when it was not the last one, so this checks only that
+        // the stack's bookkeeping still holds.
         if (g_state.stack.empty() || !(g_state.stack.back() == entry))
           ReportLostTrack();
         if (g_state.stepOver)
