@@ -3,6 +3,7 @@
 
 #include "Core/ConnectMember.h"
 #include "Core/EventDispatcher.h"
+#include "Core/InitScriptRunner.h"
 #include "Core/Transform.h"
 #include "ObjectModelTestSupport.h"
 #include "Support/GfTest.h"
@@ -164,6 +165,45 @@ namespace
     EXPECT_EQ(probe->GetTransform(), transform);
     GF_DELETE(transform);
     GF_DELETE(probe);
+  }
+
+  struct ScriptLog : InitScriptRunner
+  {
+    ObjectHandle target;
+    void RunInitScript(ObjectHandle t, HashString script) override
+    {
+      target = t;
+      EXPECT_EQ(InitScriptRunner::GetInitScriptTarget(), t);
+      Log().push_back(std::string("script ") + script.GetCString());
+    }
+  };
+
+  TEST_F(ComponentTest, TheInitScriptRunsAfterItsOwnInitAndBeforeTheCreatedEvent)
+  {
+    struct Logger : Object
+    {
+      void Created(ComponentLifetimeEvent* e) { Log().push_back(std::string("created ") + e->comp->m_name.GetCString()); }
+    } logger;
+    for (const char* name : {"ProbeComponentCreated", "ShapeComponentCreated", "PhysicsComponentCreated"})
+      ConnectMember(m_space, HashString(name), &logger, &Logger::Created);
+    ScriptLog runner;
+    InitScriptRunner::Install(&runner);
+
+    auto* none = ObjectModelTest::AddProbe<ProbeComponent>(m_object, "none");
+    auto* one = ObjectModelTest::AddProbe<ObjectModelTest::ShapeComponent>(m_object, "one");
+    one->m_init_script = HashString("x");
+    auto* two = ObjectModelTest::AddProbe<PhysicsStandIn>(m_object, "two");
+    two->m_init_script = HashString("spawn.py");
+    none->Init();
+    one->Init();
+    two->Init();
+    InitScriptRunner::Install(nullptr);
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{"none vInit", "created none", "one vInit", "created one", "two vInit",
+                                               "script spawn.py", "created two"}));
+    EXPECT_EQ(runner.target, two->GetHandle());
+    for (Component* component : std::initializer_list<Component*>{none, one, two})
+      GF_DELETE(component);
   }
 
   TEST_F(ComponentTest, TypeCodesPackTheFirstCharacterHighest)

@@ -122,7 +122,11 @@ namespace ObjectModelTest
       ConnectMember(GetSpace(), HashString(name), this, &ProbeSystem::OnCreated);
   }
   void ProbeSystem::vDeInit() { Log().push_back(std::string(GetMeta()->GetName()) + " vDeInit"); }
-  void ProbeSystem::vUpdate(UpdateEvent*) { Log().push_back(std::string(GetMeta()->GetName()) + " vUpdate"); }
+  void ProbeSystem::vUpdate(UpdateEvent* event)
+  {
+    m_lastUpdate = event;
+    Log().push_back(std::string(GetMeta()->GetName()) + " vUpdate");
+  }
   void ProbeSystem::OnCreated(ComponentLifetimeEvent* event)
   {
     Log().push_back(std::string(GetMeta()->GetName()) + " saw " + event->comp->m_name.GetCString());

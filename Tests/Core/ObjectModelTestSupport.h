@@ -80,6 +80,9 @@ namespace ObjectModelTest
 
     void OnCreated(ComponentLifetimeEvent* event);
 
+    // The event of the last vUpdate.
+    UpdateEvent* m_lastUpdate = nullptr;
+
   protected:
     void vInit() override;
     void vDeInit() override;

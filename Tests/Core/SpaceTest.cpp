@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/ConnectMember.h"
+#include "Core/InitScriptRunner.h"
 #include "ObjectModelTestSupport.h"
 #include "Support/GfTest.h"
 
@@ -161,6 +162,36 @@ namespace
       m_space->InitObject(i);
     EXPECT_EQ(Log(), (std::vector<std::string>{"ProbeSystem vInit", "a vInit", "ProbeSystem saw a", "b vInit",
                                                "ProbeSystem saw b", "c vInit", "ProbeSystem saw c", "LevelStarted"}));
+  }
+
+  struct ScriptLog : InitScriptRunner
+  {
+    ObjectHandle target;
+    void RunInitScript(ObjectHandle t, HashString script) override
+    {
+      target = InitScriptRunner::GetInitScriptTarget();
+      EXPECT_EQ(target, t);
+      Log().push_back(std::string("script ") + script.GetCString());
+    }
+  };
+
+  TEST_F(SpaceTest, TheInitScriptRunsAfterTheObjectsAndBeforeLevelStartedButNotStepByStep)
+  {
+    ObjectModelTest::AddProbe<ProbeComponent>(ObjectModelTest::MakeObject("a", m_space), "a");
+    m_space->m_init_script = HashString("level.py");
+    LevelWatcher watcher;
+    ConnectMember(m_space, HashString("LevelStarted"), &watcher, &LevelWatcher::Started);
+    ScriptLog runner;
+    InitScriptRunner::Install(&runner);
+    m_space->Init();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"a vInit", "script level.py", "LevelStarted"}));
+    EXPECT_EQ(runner.target, m_space->GetHandle());
+
+    Log().clear();
+    m_space->InitSystemsAndSubSpaces();
+    m_space->InitObject(0);
+    InitScriptRunner::Install(nullptr);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"a vInit", "LevelStarted"}));
   }
 
   TEST_F(SpaceTest, ASpaceOutsideAnySpaceReportsThatItsDelaysCannotCountDown)

@@ -114,5 +114,6 @@ namespace
     Variant result;
     static_cast<const Meta::FunctionRecord*>(member)->m_function.Invoke(result, &system, &argument, 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"ProbeSystem vUpdate"}));
+    EXPECT_EQ(system.m_lastUpdate, &update);
   }
 }
