@@ -44,6 +44,15 @@ namespace
     ObjectModelTest::AddProbe<PhysicsStandIn>(m_object, "body");
     m_object->Init();
     EXPECT_EQ(Log(), (std::vector<std::string>{"body vInit", "probe vInit", "shape vInit"}));
+
+    // The same types added the other way round: the rest keep the order they were added in.
+    auto* reversed = ObjectModelTest::MakeObject("reversed", m_space);
+    ObjectModelTest::AddProbe<ShapeComponent>(reversed, "shape2");
+    ObjectModelTest::AddProbe<PhysicsStandIn>(reversed, "body2");
+    ObjectModelTest::AddProbe<ProbeComponent>(reversed, "probe2");
+    Log().clear();
+    reversed->Init();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"body2 vInit", "shape2 vInit", "probe2 vInit"}));
   }
 
   TEST_F(GameObjectCompositionTest, ChildrenAreInitialisedAfterTheComponentsInTheOrderAdded)
