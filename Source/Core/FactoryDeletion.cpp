@@ -2,13 +2,41 @@
 #include "Core/Factory.h"
 #include "Core/GameObjectComposition.h"
 #include "Core/Space.h"
+#include "Meta/MetaData.h"
 #include "Utilities/ErrorReport.h"
 
 namespace Glimmerfen
 {
-  void Factory::MarkGocForDeletion(ObjectHandle object) { m_deletionQueue.Mark(object); }
+  namespace
+  {
+    // The Core and the super systems are reached by scripts as handles too, but others hold
+    // them by plain pointer until shut-down: only what the Factory builds may be destroyed.
+    bool IsDestructible(const char* function, ObjectHandle handle)
+    {
+      if (!handle.IsValid())
+        return false;
+      Object* object = handle.Get();
+      const MetaData* type = object->GetMeta();
+      if (type && (type->IsGameObjectComposition() || type->IsComponent() || type->IsSubSystem() || type->IsSpace()))
+        return true;
+      GF_ERROR(function, "Only game objects, components, sub systems and spaces can be destroyed; {%s} of type {%s} is not.",
+               object->GetName().GetCString() ? object->GetName().GetCString() : "",
+               type && type->GetName() ? type->GetName() : "unknown");
+      return false;
+    }
+  }
 
-  void Factory::MarkSpaceForDeletion(ObjectHandle space) { m_deletionQueue.Mark(space); }
+  void Factory::MarkGocForDeletion(ObjectHandle object)
+  {
+    if (IsDestructible("Glimmerfen::Factory::MarkGocForDeletion", object))
+      m_deletionQueue.Mark(object);
+  }
+
+  void Factory::MarkSpaceForDeletion(ObjectHandle space)
+  {
+    if (IsDestructible("Glimmerfen::Factory::MarkSpaceForDeletion", space))
+      m_deletionQueue.Mark(space);
+  }
 
   void Factory::DestroyMarkedObjects() { m_deletionQueue.DestroyMarkedObjects(); }
 

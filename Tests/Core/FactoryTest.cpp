@@ -406,6 +406,35 @@ namespace FactoryTest
     GF_DELETE(core);
   }
 
+  TEST_F(FactoryFrameTest, OnlyWhatTheFactoryBuildsCanBeMarkedForDeletion)
+  {
+    Core* core = GF_NEW(Core)();
+    const ObjectHandle object = m_factory->CreateGameObject("Named.xml", m_level);
+    struct Case
+    {
+      const char* what;
+      ObjectHandle handle;
+    };
+    // Scripts reach the Core and the super systems as handles, yet others keep plain pointers to them.
+    const Case refused[] = {{"the Core", core->GetHandle()}, {"a super system", m_factory->GetHandle()}};
+    for (const Case& c : refused)
+    {
+      m_factory->MarkGocForDeletion(c.handle);
+      EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::MarkGocForDeletion",
+                                        "Only game objects, components, sub systems and spaces can be destroyed"))
+        << c.what;
+      m_factory->MarkSpaceForDeletion(c.handle);
+      EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::MarkSpaceForDeletion", "is not.")) << c.what;
+    }
+    m_factory->MarkGocForDeletion(Get<Transform>(object)->GetHandle());
+    m_factory->DestroyMarkedObjects();
+    for (const Case& c : refused)
+      EXPECT_TRUE(c.handle.IsValid()) << c.what;
+    EXPECT_EQ(Get<Transform>(object), nullptr) << "a component is destroyed on its own";
+    EXPECT_TRUE(object.IsValid());
+    GF_DELETE(core);
+  }
+
   using FactorySingleStepTest = Built;
 
   TEST_F(FactorySingleStepTest, ProgressRisesToOneInElementsPlusObjectsSteps)
