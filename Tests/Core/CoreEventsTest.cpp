@@ -31,7 +31,8 @@ namespace
 
   TEST_F(CoreEventsTest, ScriptsReadEachEventsMembersByTheirNames)
   {
-    Component* const someComponent = reinterpret_cast<Component*>(0x1000);
+    ObjectModelTest::ProbeComponent probe;
+    Component* const someComponent = &probe;
     const std::vector<MemberCase> cases = {
       {"dt", [] { return MetaType<float>::Get(); }, false,
        [] {
