@@ -44,13 +44,17 @@ namespace
     std::vector<uint32_t> order(1 << 16);
     for (uint32_t& index : order)
       index = static_cast<uint32_t>(random() % kLive);
+    // The live table escapes, so that both peers really store each new block in it.
+    void** table = live.data();
+    benchmark::DoNotOptimize(table);
     std::size_t step = 0;
     for (auto _ : state)
     {
-      void*& slot = live[order[step++ & (order.size() - 1)]];
+      void*& slot = table[order[step++ & (order.size() - 1)]];
       allocator.Free(slot);
-      slot = allocator.Allocate(size);
-      benchmark::DoNotOptimize(slot);
+      void* fresh = allocator.Allocate(size);
+      benchmark::DoNotOptimize(fresh);
+      slot = fresh;
     }
     for (void* p : live)
       allocator.Free(p);

@@ -113,6 +113,9 @@ namespace Glimmerfen
 
   const Meta::MemberRecord* MetaData::GetMember(const HashString& name) const
   {
+    // Most types that are asked for members have their own.
+    if (m_hasPropertyHolder && m_propertyHolder)
+      return m_propertyHolder->GetMember(name);
     const Meta::PropertyHolder* holder = FindHolder(*this);
     return holder ? holder->GetMember(name) : nullptr;
   }
@@ -180,7 +183,7 @@ namespace Glimmerfen
     m_allocator->Destruct(instance);
   }
 
-  void MetaData::Delete(void*& instance) const
+  void MetaData::DeleteSlow(void*& instance) const
   {
     if (!m_hasAllocator || !m_allocator)
       return ReportAllocatorMissing(m_name);
@@ -191,12 +194,11 @@ namespace Glimmerfen
 
   void* MetaData::NewCopy(const void* source) const
   {
+    if (m_hasCopier && m_copier && source)
+      return m_copier->NewCopy(source);
     if (!m_hasCopier || !m_copier)
-    {
       ReportCopierMissing(m_name);
-      return nullptr;
-    }
-    return source ? m_copier->NewCopy(source) : nullptr;
+    return nullptr;
   }
 
   void MetaData::CopyConstruct(void* storage, const void* source) const

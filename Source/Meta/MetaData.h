@@ -85,7 +85,7 @@ namespace Glimmerfen
     void* New() const;
     void PlacementNew(void* storage) const;
     void Destruct(void* instance) const;
-    void Delete(void*& instance) const;  // sets the pointer to null once deleted
+    inline void Delete(void*& instance) const;  // sets the pointer to null once deleted
     void* NewCopy(const void* source) const;
     void CopyConstruct(void* storage, const void* source) const;
     void Assign(void* destination, const void* source) const;
@@ -107,6 +107,8 @@ namespace Glimmerfen
     friend class MetaCreator;
 
     Meta::PropertyHolder* ReportNoPropertyHolder() const;  // yields null
+    // The reporting half of the inline Delete.
+    void DeleteSlow(void*& instance) const;
 
     const char* m_name;
     int m_size = 0;
@@ -157,4 +159,17 @@ namespace Glimmerfen
 
   // The descriptor registered under the name; warns and yields null when there is none.
   MetaData* GetMetaByName(const HashString& name);
+
+  // Every owning Variant deletes its value through this, so the common case is inline: one test
+  // and the allocator object's call.
+  void MetaData::Delete(void*& instance) const
+  {
+    if (m_hasAllocator && m_allocator && instance)
+    {
+      m_allocator->Delete(instance);
+      instance = nullptr;
+      return;
+    }
+    DeleteSlow(instance);
+  }
 }

@@ -107,7 +107,7 @@ namespace Glimmerfen
       return nullptr;
     }
 
-    const MemberRecord* PropertyHolder::GetMember(const HashString& name) const
+    const MemberRecord* PropertyHolder::GetInheritedMember(const HashString& name) const
     {
       if (const NameEntry* entry = Find(name.GetHash()))
         return entry->m_record;

@@ -75,7 +75,7 @@ namespace Glimmerfen
 
       // Searches the owner, then its bases (skipping types without members); warns on a miss.
       bool InternalGetMemberId(const HashString& name, MemberId& out) const;
-      const MemberRecord* GetMember(const HashString& name) const;
+      inline const MemberRecord* GetMember(const HashString& name) const;
       const MemberRecord* GetMember(const MemberId& id) const;
       // Assignment as scripts do it: properties only; data members and functions are refused.
       void SetMember(void* instance, const HashString& name, const VariantRef& value) const;
@@ -93,6 +93,8 @@ namespace Glimmerfen
       };
 
       void Enter(const char* name, MemberKind kind, int index, const MemberRecord* record);
+      // The lookup past this holder's own members: the bases', then the miss report.
+      const MemberRecord* GetInheritedMember(const HashString& name) const;
       // The entry of the hash in this holder or in a base's, or null.
       const NameEntry* Find(uint32_t hash) const;
 
@@ -106,5 +108,17 @@ namespace Glimmerfen
       std::vector<NameEntry> m_entries;
       MetaData* m_owner;
     };
+
+    // A script's attribute access lands here; most names are the type's own members.
+    const MemberRecord* PropertyHolder::GetMember(const HashString& name) const
+    {
+      const uint32_t hash = name.GetHash();
+      const std::size_t count = m_hashes.size();
+      const uint32_t* hashes = m_hashes.data();
+      for (std::size_t i = 0; i < count; ++i)
+        if (hashes[i] == hash)
+          return m_entries[i].m_record;
+      return GetInheritedMember(name);
+    }
   }
 }

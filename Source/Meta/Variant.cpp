@@ -37,7 +37,7 @@ namespace Glimmerfen
 
   // Runs in destructors and noexcept moves, so the missing-allocator report (which throws in
   // exception mode) is made only outside exception mode; the value is left in place either way.
-  void Variant::DeleteOwned()
+  void Variant::DeleteOwnedSlow()
   {
     if (m_data && m_meta && (m_meta->HasAllocator() || !InExceptionMode()))
     {

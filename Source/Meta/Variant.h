@@ -52,7 +52,8 @@ namespace Glimmerfen
     static void RegisterMeta(MetaData& meta);
 
   private:
-    void DeleteOwned();
+    inline void DeleteOwned();
+    void DeleteOwnedSlow();
 
     void* m_data;
     MetaData* m_meta;
@@ -149,6 +150,19 @@ namespace Glimmerfen
   {
     if (m_owns)
       DeleteOwned();
+  }
+
+  // Every bound call's result ends here, so the common case (a type with an allocator) is inline.
+  inline void Variant::DeleteOwned()
+  {
+    if (m_data && m_meta && m_meta->HasAllocator())
+    {
+      void* data = m_data;
+      m_meta->Delete(data);
+      m_owns = false;
+      return;
+    }
+    DeleteOwnedSlow();
   }
 
   inline VariantRef::VariantRef() : m_data(nullptr), m_meta(MetaType<void>::Get()), m_owns(false) {}

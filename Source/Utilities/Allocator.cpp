@@ -6,19 +6,30 @@
 #include <limits>
 
 #include "Utilities/AllocatorRetired.h"
+#include "Utilities/EngineAllocator.h"
 #include "Utilities/ErrorReport.h"
+#include "Utilities/PoolAllocator.h"
 
 namespace Glimmerfen
 {
   namespace
   {
     GlobalAllocator* g_allocator = nullptr;
+    // The pools of the published allocator when it is the engine's own, which ignores the flags
+    // and the creation site: creation sites then reach the pools without a virtual call. Any
+    // other allocator (a test's counting one) is called through its interface.
+    PoolAllocator* g_publishedPool = nullptr;
   }
 
   GlobalAllocator::~GlobalAllocator() = default;
 
   GlobalAllocator* GetGlobalAllocator() { return g_allocator; }
-  void SetGlobalAllocator(GlobalAllocator* allocator) { g_allocator = allocator; }
+  void SetGlobalAllocator(GlobalAllocator* allocator)
+  {
+    g_allocator = allocator;
+    const auto* engine = dynamic_cast<const EngineAllocator*>(allocator);
+    g_publishedPool = engine ? engine->GetPool() : nullptr;
+  }
 
   std::vector<std::pair<const char*, const char*>>& RetiredPoolRanges()
   {
@@ -38,6 +49,8 @@ namespace Glimmerfen
 
   void* EngineAllocate(std::size_t size, const char* file, int line)
   {
+    if (g_publishedPool)
+      return g_publishedPool->Allocate(size);
     if (!g_allocator)
       return std::malloc(size);
     const FileLine where{file, line};
@@ -48,7 +61,9 @@ namespace Glimmerfen
   {
     if (!memory)
       return;
-    if (g_allocator)
+    if (g_publishedPool)
+      g_publishedPool->Free(memory);
+    else if (g_allocator)
       g_allocator->Free(memory);
     else if (!InRetiredPool(memory))
       std::free(memory);
@@ -84,8 +99,6 @@ namespace Glimmerfen
       EngineFree(static_cast<char*>(array) - kArrayHeaderSize);
   }
 }
-
-void* operator new(std::size_t, void* storage, const char*, int) noexcept { return storage; }
 
 // Runs only when a constructor throws inside GF_NEW. The storage is not given back: the object may
 // have handed its address out before it threw.

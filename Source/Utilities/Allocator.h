@@ -67,7 +67,7 @@ namespace Glimmerfen
 }
 
 // Placement forms used by GF_NEW; noexcept so that a null storage constructs nothing.
-void* operator new(std::size_t size, void* storage, const char* file, int line) noexcept;
+inline void* operator new(std::size_t, void* storage, const char*, int) noexcept { return storage; }
 void operator delete(void* object, void* storage, const char* file, int line) noexcept;
 
 // Creating an engine object: GF_NEW(Type)(constructor arguments...)

@@ -1,5 +1,6 @@
 #include "Utilities/PoolAllocator.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Utilities/AllocatorRetired.h"
@@ -21,7 +22,6 @@ namespace Glimmerfen
     }
 
     constexpr std::size_t kPage = std::size_t{1} << 12;
-    inline std::size_t PageRound(std::size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
   }
 
   PoolAllocator::PoolAllocator() : PoolAllocator(kStartCounts) {}
@@ -29,11 +29,13 @@ namespace Glimmerfen
   PoolAllocator::PoolAllocator(const std::size_t (&counts)[kClassCount])
   {
     std::size_t chunks = 0;
+    std::size_t largestBlock = 0;
+    int slots = 0;
     for (int c = 0; c < kClassCount; ++c)
     {
       SizeClass& sizeClass = m_classes[c];
       sizeClass.chunkSize = kChunkSizes[c];
-      sizeClass.alignment = ImpliedAlignment(kChunkSizes[c]);
+      sizeClass.alignment = static_cast<uint32_t>(ImpliedAlignment(kChunkSizes[c]));
       std::size_t odd = kChunkSizes[c];
       while (odd % 2 == 0)
       {
@@ -41,9 +43,17 @@ namespace Glimmerfen
         ++sizeClass.indexShift;
       }
       sizeClass.indexMultiplier = odd == 3 ? 0xAAAAAAABull : (odd == 1 ? (uint64_t{1} << 33) : 0);
-      m_regionSize += PageRound(counts[c] * kChunkSizes[c]);
+      if (counts[c] != 0)
+      {
+        largestBlock = std::max(largestBlock, counts[c] * kChunkSizes[c]);
+        slots = c + 1;
+      }
       chunks += counts[c];
     }
+    while ((std::size_t{1} << m_slotShift) < largestBlock)
+      ++m_slotShift;
+    // Only the blocks are ever touched; the rest of each slot is address space that takes no memory.
+    m_regionSize = static_cast<std::size_t>(slots) << m_slotShift;
 
     if (m_regionSize != 0)
     {
@@ -54,11 +64,9 @@ namespace Glimmerfen
         m_regionSize = 0;
       }
     }
-    m_pageClass.assign(m_regionSize >> kPageShift, nullptr);
     m_freeStorage.resize(chunks);
     m_inUseStorage.assign(chunks, 0);
 
-    char* block = m_region;
     std::size_t firstChunk = 0;
     for (int c = 0; m_region && c < kClassCount; ++c)
     {
@@ -66,11 +74,7 @@ namespace Glimmerfen
         continue;
       m_classes[c].freeList = m_freeStorage.data() + firstChunk;
       m_classes[c].inUse = m_inUseStorage.data() + firstChunk;
-      CreatePool(c, counts[c], kChunkSizes[c], block);
-      const std::size_t bytes = PageRound(counts[c] * kChunkSizes[c]);
-      for (std::size_t page = 0; page < bytes >> kPageShift; ++page)
-        m_pageClass[static_cast<std::size_t>(block - m_region) / kPage + page] = &m_classes[c];
-      block += bytes;
+      CreatePool(c, counts[c], kChunkSizes[c], m_region + (static_cast<std::size_t>(c) << m_slotShift));
       firstChunk += counts[c];
     }
 
@@ -96,25 +100,26 @@ namespace Glimmerfen
     for (std::size_t i = 0; i < count; ++i)
       sizeClass.freeList[i] = block + i * chunkSize;
     sizeClass.freeCount = count;
+    if (count != 0)
+      m_nonEmpty |= 1u << classIndex;
   }
 
   void* PoolAllocator::AllocateSlow(std::size_t size, unsigned candidates)
   {
-    // The first fitting class is exhausted: spill to the next one that fits and keeps the
-    // object aligned, and to malloc after the last.
-    for (unsigned mask = candidates; mask != 0; mask &= mask - 1)
-    {
-      SizeClass& sizeClass = m_classes[__builtin_ctz(mask)];
-      if (sizeClass.freeCount == 0)
-        continue;
-      void* chunk = sizeClass.freeList[--sizeClass.freeCount];
+    // The first fitting class is exhausted: spill to the next one that fits, keeps the object
+    // aligned and has a chunk left, and to malloc after the last.
+    const unsigned serving = candidates & m_nonEmpty;
+    if (serving == 0)
+      return std::malloc(size);
+    const unsigned classIndex = static_cast<unsigned>(__builtin_ctz(serving));
+    SizeClass& sizeClass = m_classes[classIndex];
+    void* chunk = sizeClass.freeList[--sizeClass.freeCount];
+    m_nonEmpty &= ~(static_cast<unsigned>(sizeClass.freeCount == 0) << classIndex);
 #ifdef GF_POOL_CHECKS
-      sizeClass.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - sizeClass.start) >> sizeClass.indexShift) *
-                       sizeClass.indexMultiplier) >> 33] = 1;
+    sizeClass.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - sizeClass.start) >> sizeClass.indexShift) *
+                     sizeClass.indexMultiplier) >> 33] = 1;
 #endif
-      return chunk;
-    }
-    return std::malloc(size);
+    return chunk;
   }
 
   void PoolAllocator::FreeOutsideRegion(void* memory)
@@ -146,10 +151,10 @@ namespace Glimmerfen
     const std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(memory) - m_region);
     if (!m_region || offset >= m_regionSize)
       return -1;
-    const SizeClass* sizeClass = m_pageClass[offset >> kPageShift];
-    if (!sizeClass || static_cast<const char*>(memory) >= sizeClass->end)
+    const std::size_t classIndex = offset >> m_slotShift;
+    if (static_cast<const char*>(memory) >= m_classes[classIndex].end)
       return -1;
-    return static_cast<int>(sizeClass - m_classes);
+    return static_cast<int>(classIndex);
   }
 
   int PoolAllocator::ClassOf(const void* memory) const { return ClassIndexOf(memory) + 1; }
@@ -184,6 +189,7 @@ namespace Glimmerfen
       sizeClass.start = sizeClass.end = nullptr;
       sizeClass.freeCount = 0;
     }
+    m_nonEmpty = 0;
     m_region = nullptr;
     m_regionSize = 0;
     return retired;

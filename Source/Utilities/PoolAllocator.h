@@ -47,20 +47,22 @@ namespace Glimmerfen
     int RetireBlocks(std::vector<std::pair<const char*, const char*>>& ranges);
 
   private:
+    // The fields the fast paths touch come first; 64 bytes, so that a class is found by a shift.
     struct SizeClass
     {
-      std::size_t chunkSize = 0;
-      std::size_t alignment = 1;  // the largest power of two (at most 16) every chunk is aligned to
-      // chunk index = ((offset >> indexShift) * indexMultiplier) >> 33: division by the chunk
-      // size without a divide (every chunk size is a power of two, or three times one).
-      unsigned indexShift = 0;
-      uint64_t indexMultiplier = 0;
-      char* start = nullptr;
-      char* end = nullptr;
       void** freeList = nullptr;  // a stack: the last chunk pushed is handed out first
       std::size_t freeCount = 0;
+      char* start = nullptr;
+      char* end = nullptr;
+      std::size_t chunkSize = 0;
+      // chunk index = ((offset >> indexShift) * indexMultiplier) >> 33: division by the chunk
+      // size without a divide (every chunk size is a power of two, or three times one).
+      uint64_t indexMultiplier = 0;
       uint8_t* inUse = nullptr;   // one byte per chunk, to catch a chunk freed twice (checking builds)
+      uint32_t indexShift = 0;
+      uint32_t alignment = 1;     // the largest power of two (at most 16) every chunk is aligned to
     };
+    static_assert(sizeof(SizeClass) == 64);
 
     void CreatePool(int classIndex, std::size_t count, std::size_t chunkSize, char* block);
     void* AllocateSlow(std::size_t size, unsigned candidates);
@@ -71,14 +73,14 @@ namespace Glimmerfen
     bool ReleaseChunk(SizeClass& sizeClass, const void* memory);
     int ClassIndexOf(const void* memory) const;
 
-    static constexpr std::size_t kPageShift = 12;
-
     SizeClass m_classes[kClassCount + 1];  // the last one stays empty: the inline path's sentinel
-    // The blocks lie in one region, each starting on a page, so the page of an address tells
-    // its class at once.
+    // Each class's block starts a slot of 2^m_slotShift bytes in one region, so an address's
+    // class is its offset in the region shifted down: no table, no search.
     char* m_region = nullptr;
     std::size_t m_regionSize = 0;
-    std::vector<SizeClass*> m_pageClass;  // null for a page of no class
+    unsigned m_slotShift = 12;
+    // One bit per class that has a free chunk: a spilled request finds its class at once.
+    uint32_t m_nonEmpty = 0;
     std::vector<void*> m_freeStorage;
     std::vector<uint8_t> m_inUseStorage;
     // For each request size up to the largest chunk: the classes that may serve it (big enough
@@ -88,7 +90,8 @@ namespace Glimmerfen
     SizeClass* m_firstFit[629];
   };
 
-  // The fast paths are inline: most requests are one table read, one pop and one push.
+  // The fast paths are inline: most requests are one table read and one pop, most frees one
+  // subtraction, one shift and one push.
   void* PoolAllocator::Allocate(std::size_t size)
   {
     if (size >= sizeof(m_candidates) / sizeof(m_candidates[0]))
@@ -97,6 +100,8 @@ namespace Glimmerfen
     if (first.freeCount == 0)
       return AllocateSlow(size, m_candidates[size]);
     void* chunk = first.freeList[--first.freeCount];
+    if (first.freeCount == 0)
+      m_nonEmpty &= ~(1u << (&first - m_classes));
 #ifdef GF_POOL_CHECKS
     first.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - first.start) >> first.indexShift) *
                  first.indexMultiplier) >> 33] = 1;
@@ -112,19 +117,21 @@ namespace Glimmerfen
       FreeOutsideRegion(memory);
       return;
     }
-    SizeClass* sizeClass = m_pageClass[offset >> kPageShift];
-    if (!sizeClass || static_cast<char*>(memory) >= sizeClass->end)
+    const std::size_t classIndex = offset >> m_slotShift;
+    SizeClass& sizeClass = m_classes[classIndex];
+    if (static_cast<char*>(memory) >= sizeClass.end)
     {
-      ReportBadFree(memory, sizeClass);  // a page's tail past the last chunk
+      ReportBadFree(memory, &sizeClass);  // a slot's tail past the last chunk
       return;
     }
 #ifdef GF_POOL_CHECKS
-    if (!ReleaseChunk(*sizeClass, memory))
+    if (!ReleaseChunk(sizeClass, memory))
     {
-      ReportBadFree(memory, sizeClass);
+      ReportBadFree(memory, &sizeClass);
       return;
     }
 #endif
-    sizeClass->freeList[sizeClass->freeCount++] = memory;
+    sizeClass.freeList[sizeClass.freeCount++] = memory;
+    m_nonEmpty |= 1u << classIndex;
   }
 }
