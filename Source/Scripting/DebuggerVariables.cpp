@@ -27,42 +27,9 @@ namespace Glimmerfen
         return line;
       }
 
-      // The reflected type that reads this kind of value: only numbers, strings and vectors,
-      // which are plain values. A script class named like an engine type ("Space", "Camera")
-      // must not make the debugger build that engine object.
-      MetaData* ValueType(PyObject* value)
-      {
-        MetaRegistry* registry = MetaRegistry::Get();
-        if (!registry)
-          return nullptr;
-        const char* typeName = Py_TYPE(value)->tp_name;
-        if (const char* dot = std::strrchr(typeName, '.'))
-          typeName = dot + 1;
-        if (std::strcmp(typeName, "str") == 0)
-          typeName = "HashString";
-        else if (std::strcmp(typeName, "PyVec3") == 0)
-          typeName = "Vector3";
-        MetaData* meta = registry->Find(Utils::StringHash(typeName));
-        if (!meta)
-          return nullptr;
-        switch (meta->GetKind())
-        {
-          case KindIntegral:
-          case KindFloating:
-          case KindString:
-          case KindVector3:
-            break;
-          default:
-            return nullptr;
-        }
-        if (!meta->HasAllocator() || !meta->HasPyObjectConverter() || !meta->HasStringConverter())
-          return nullptr;
-        return meta;
-      }
-
       bool ReflectedText(PyObject* value, std::string& text)
       {
-        MetaData* meta = ValueType(value);
+        MetaData* meta = DebuggerValueType(value);
         if (!meta)
           return false;
         void* instance = nullptr;
@@ -169,6 +136,36 @@ namespace Glimmerfen
           PrintVariable(write, text, value.Get(), 0);
         }
       }
+    }
+
+    MetaData* DebuggerValueType(PyObject* value)
+    {
+      MetaRegistry* registry = MetaRegistry::Get();
+      if (!registry)
+        return nullptr;
+      const char* typeName = Py_TYPE(value)->tp_name;
+      if (const char* dot = std::strrchr(typeName, '.'))
+        typeName = dot + 1;
+      if (std::strcmp(typeName, "str") == 0)
+        typeName = "HashString";
+      else if (std::strcmp(typeName, "PyVec3") == 0)
+        typeName = "Vector3";
+      MetaData* meta = registry->Find(Utils::StringHash(typeName));
+      if (!meta)
+        return nullptr;
+      switch (meta->GetKind())
+      {
+        case KindIntegral:
+        case KindFloating:
+        case KindString:
+        case KindVector3:
+          break;
+        default:
+          return nullptr;
+      }
+      if (!meta->HasAllocator() || !meta->HasPyObjectConverter() || !meta->HasStringConverter())
+        return nullptr;
+      return meta;
     }
 
     void PrintVariableLine(const DebuggerWriter& write, const char* name, PyObject* value)

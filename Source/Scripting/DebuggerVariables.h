@@ -9,6 +9,8 @@
 
 namespace Glimmerfen
 {
+  class MetaData;
+
   namespace Python
   {
     using DebuggerWriter = std::function<void(const std::string& text)>;
@@ -16,6 +18,12 @@ namespace Glimmerfen
     // Nothing for an absent (null) value; a tuple first prints each item as "Unnamed". Leaves
     // no exception pending.
     void PrintVariableLine(const DebuggerWriter& write, const char* name, PyObject* value);
+
+    // The reflected type a value's text is made through, named like its Python type ("str"
+    // reads "HashString"): only numbers, strings and vectors, which are plain values, so that a
+    // script class named like an engine type ("Space", "Camera") never makes the debugger build
+    // that engine object. Null for everything else.
+    MetaData* DebuggerValueType(PyObject* value);
 
     // The fast locals of the frame: plain locals by name, then cell and free variables as
     // "Unnamed".

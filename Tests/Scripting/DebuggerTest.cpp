@@ -13,6 +13,7 @@
 #include "ScriptTestSupport.h"
 #include "Scripting/Debugger.h"
 #include "Scripting/DebuggerKeys.h"
+#include "Scripting/DebuggerVariables.h"
 #include "Support/GfTest.h"
 #include "Utilities/ErrorReport.h"
 
@@ -217,6 +218,44 @@ namespace ScriptTest
     EXPECT_NE(transcript.find("Returning:                  Unnamed:1099511627777\n"), std::string::npos);
     // Nothing a probe raised reached the script.
     EXPECT_EQ(EvalLong("result"), 1099511627777L);
+  }
+
+  TEST_F(ScriptDebugger, OnlyNumbersStringsAndVectorsAreReadThroughReflection)
+  {
+    ASSERT_TRUE(RunPython("import v3u\n"
+                          "class Space:\n    pass\n"
+                          "class ScriptTarget:\n    pass\n"));
+    struct Case
+    {
+      const char* expression;
+      const char* type;  // null: the value's own text
+    };
+    const Case cases[] = {
+      {"3", "int"},
+      {"2.5", "float"},
+      {"'torch'", "HashString"},
+      {"v3u.PyVec3(1, 2, 3)", "Vector3"},
+      {"Space()", nullptr},
+      {"ScriptTarget()", nullptr},
+      {"True", "bool"},
+      {"None", nullptr},
+      {"[1]", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(c.expression);
+      Python::PyRef value = Eval(c.expression);
+      ASSERT_TRUE(value);
+      MetaData* type = Python::DebuggerValueType(value.Get());
+      if (c.type)
+      {
+        ASSERT_NE(type, nullptr);
+        EXPECT_STREQ(type->GetName(), c.type);
+      }
+      else
+        EXPECT_EQ(type, nullptr);
+    }
+    ASSERT_TRUE(RunPython("del Space, ScriptTarget\n"));
   }
 
   TEST_F(ScriptDebugger, AWaitPollsEvery200MillisecondsUntilAKeyIsDown)
