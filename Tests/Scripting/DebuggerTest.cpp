@@ -194,6 +194,20 @@ namespace ScriptTest
     EXPECT_EQ(EvalLong("result"), 1);
   }
 
+  TEST_F(ScriptDebugger, ABreakPointWhileStoppingAppendsTheWholeChainAgain)
+  {
+    const std::string transcript = Run("dbg_twice.py", {F11, F11});
+    EXPECT_EQ(Stops(transcript), (std::vector<std::string>{"6", "3", "4"}));
+    const std::size_t lastStop = transcript.rfind(kStackHead);
+    EXPECT_EQ(transcript.substr(lastStop, transcript.find(kVariablesHead, lastStop) - lastStop),
+              kStackHead +
+                "            dbg_twice.py:<module>\n"
+                "            dbg_twice.py:again\n"
+                "            dbg_twice.py:<module>\n"
+                "            dbg_twice.py:again\n");
+    EXPECT_EQ(EvalLong("r"), 1);
+  }
+
   TEST_F(ScriptDebugger, VariableLinesReadPlainValuesByReflectionAndEverythingElseByItsOwnText)
   {
     const uint32_t objectsBefore = SlotMappable<Object>::Map().Count();

@@ -1,0 +1,6 @@
+import Glimmerfen
+def again():
+    Glimmerfen.BreakPoint()
+    return 1
+Glimmerfen.BreakPoint()
+r = again()
