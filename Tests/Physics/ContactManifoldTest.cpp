@@ -109,7 +109,9 @@ TEST(ContactManifold, ValidationDropsPointsTheBodiesHaveLeftAndResetsImpulses)
   }
 }
 
-// A kept point's depth follows the bodies apart, and a point whose sides have parted goes.
+// A kept point's depth follows the bodies apart, and a point whose sides have parted by more
+// than a small gap goes. (Letting it go at the first hair of a gap made resting corners drop out
+// and come back without their impulse, which kept stacks rocking.)
 TEST(ContactManifold, ValidationRefreshesTheDepthOfKeptPoints)
 {
   Pair pair;
@@ -124,6 +126,11 @@ TEST(ContactManifold, ValidationRefreshesTheDepthOfKeptPoints)
   ASSERT_TRUE(m.m_inUse[0]);
   EXPECT_NEAR(m.m_slots[0].m_depth, 0.005f, 1e-5f);
   pair.b->m_body.m_position = V(0, 0, 2.025f);
+  pair.b->m_body.UpdateTransform();
+  m.Validate();
+  ASSERT_TRUE(m.m_inUse[0]);
+  EXPECT_NEAR(m.m_slots[0].m_depth, -0.005f, 1e-5f);
+  pair.b->m_body.m_position = V(0, 0, 2.045f);
   pair.b->m_body.UpdateTransform();
   m.Validate();
   EXPECT_FALSE(m.m_inUse[0]);

@@ -66,15 +66,39 @@ TEST(ContactSolver, NormalRowStopsTheApproachAndNeverPulls)
   EXPECT_NEAR(rig.ball->m_body.m_velocity.z, 3.0f, 1e-5f);
 }
 
+// The bounce is e times the approach speed the step began with, and every pass keeps it: the
+// larger coefficient, 0.25, turns an approach at 2 into a departure at 0.5. (Applied per pass as
+// (1 + e) times the current speed, the passes left 0.5, -0.125, 0.03125, ... and no bounce.)
 TEST(ContactSolver, RestitutionIsTheLargerCoefficient)
 {
   Rig rig(0.0f, 0.0f, 0.25f);
   rig.ball->m_body.m_velocity = V(0, 0, -2);
-  const float expected[] = {0.5f, -0.125f, 0.03125f, -0.0078125f, 0.001953125f};
-  for (float v : expected)
+  rig.manifold->MeasureApproach();
+  for (int pass = 0; pass < VEK::kSolverIterations; ++pass)
   {
     rig.manifold->Solve(VEK::kStepSize);
-    EXPECT_NEAR(rig.ball->m_body.m_velocity.z, v, 1e-5f);
+    EXPECT_NEAR(rig.ball->m_body.m_velocity.z, 0.5f, 1e-5f) << "pass " << pass;
+  }
+  Rig elastic(0.0f, 0.0f, 1.0f, 0.7f, 0.5f);
+  elastic.ball->m_body.m_velocity = V(0, 0, -3);
+  elastic.manifold->MeasureApproach();
+  for (int pass = 0; pass < VEK::kSolverIterations; ++pass)
+    elastic.manifold->Solve(VEK::kStepSize);
+  EXPECT_NEAR(elastic.ball->m_body.m_velocity.z, 3.0f, 1e-5f);
+}
+
+// A resting body closes on its support at |g| dt = 0.16 m/s each step; bouncing that back would
+// keep it hopping. Slow approaches are stopped, not reflected.
+TEST(ContactSolver, SlowApproachDoesNotBounce)
+{
+  for (const float approach : {0.16f, 0.4f})
+  {
+    Rig rig(0.0f, 0.0f, 1.0f);
+    rig.ball->m_body.m_velocity = V(0, 0, -approach);
+    rig.manifold->MeasureApproach();
+    for (int pass = 0; pass < VEK::kSolverIterations; ++pass)
+      rig.manifold->Solve(VEK::kStepSize);
+    EXPECT_NEAR(rig.ball->m_body.m_velocity.z, 0.0f, 1e-6f) << "approach " << approach;
   }
 }
 

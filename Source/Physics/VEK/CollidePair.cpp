@@ -170,6 +170,51 @@ namespace VEK
              CornersUnderFace(s0, s1, box1, shape1.m_world, box0, shape0.m_world, Neg(normal), -1.0f, cache);
     }
 
+    // The overlap of the two shapes along the unit direction n (from S0 toward S1).
+    float OverlapAlong(const MprShape& shape0, const MprShape& shape1, const Vector3& n)
+    {
+      return Dot(Sub(shape0.Support(n), shape1.Support(Neg(n))), n);
+    }
+
+    // The portal's direction comes from whichever way its ray through the origin left the
+    // shapes' difference; near a large face that ray can run almost along the face and leave at
+    // its far side, so that a sphere 5 cm into a wall is given a depth of a metre and thrown
+    // off at tens of metres per second. A box's face normals are directions the contact may
+    // truly lie along: when one of them shows less overlap than the portal, the shapes are
+    // pushed apart along it instead.
+    void ShallowerFaceAxis(const MprShape& shape0, const MprShape& shape1, MprResult& r)
+    {
+      const MprShape* boxes[2] = {&shape0, &shape1};
+      bool improved = false;
+      Vector3 best = r.normal;
+      float depth = r.depth;
+      for (const MprShape* box : boxes)
+      {
+        if (box->m_collider->m_type != kBox)
+          continue;
+        for (int k = 0; k < 3; ++k)
+        {
+          const Vector3 axis = Normalized(Vec(El(box->m_world, 0, k), El(box->m_world, 1, k), El(box->m_world, 2, k)));
+          for (const Vector3& n : {axis, Neg(axis)})
+          {
+            const float overlap = OverlapAlong(shape0, shape1, n);
+            if (overlap < depth)
+            {
+              depth = overlap;
+              best = n;
+              improved = true;
+            }
+          }
+        }
+      }
+      if (!improved || !(depth >= 0.0f))
+        return;
+      r.normal = best;
+      r.depth = depth;
+      r.pointOn1 = shape1.Support(Neg(best));
+      r.pointOn0 = Add(r.pointOn1, Scale(best, depth));
+    }
+
     // Shape tests over support mappings: every overlap is recorded; contacts follow the
     // groups' response rule.
     void SupportTest(const Side& s0, const Side& s1, Response rule, ContactCache* cache)
@@ -183,6 +228,7 @@ namespace VEK
       RecordOverlap(s0, s1);
       if (!Responds(rule, s0, s1))
         return;
+      ShallowerFaceAxis(shape0, shape1, r);
       // The portal's point on a sphere lands a few millimetres off the line through its centre,
       // which turns a resting sphere. The sphere's point is put on that line, the other side's
       // one depth along the normal.
@@ -203,10 +249,14 @@ namespace VEK
       if (s0.collider()->m_type == kBox && s1.collider()->m_type == kBox)
       {
         const Vector3 portalNormal = r.normal;
+        // Corners found under a face hold that face by themselves. The portal's pair of points
+        // lies wherever its refinement stopped; kept beside the corners it takes a slot of the
+        // manifold, and a box landing flat is held unevenly, set turning and bounced aside.
+        if (BoxCornerContacts(s0, shape0, s1, shape1, portalNormal, cache) > 0)
+          return;
         r.normal = BoxFaceNormal(s0, shape0, s1, shape1, r.normal);
         Contact(s0, s1, r.pointOn0, r.normal, r.depth, cache);
         Contact(s0, s1, r.pointOn1, r.normal, r.depth, cache);
-        BoxCornerContacts(s0, shape0, s1, shape1, portalNormal, cache);
         return;
       }
       Contact(s0, s1, r.pointOn0, r.normal, r.depth, cache);

@@ -5,6 +5,9 @@ namespace VEK
   namespace
   {
     constexpr float kDriftSq = 0.001f;
+    // A contact this close to a point already held is that point found again.
+    constexpr float kSamePointSq = 0.0004f;
+    constexpr float kBreakingGap = 0.02f;
   }
 
   ContactManifold::ContactManifold(const ContactKey& a, const ContactKey& b)
@@ -61,6 +64,13 @@ namespace VEK
     // paths accept finite points only.
     if (!IsFinite(contact.m_point))
       return;
+    // The narrow phase finds a resting corner again every step. Held already, it keeps its
+    // slot and the impulse it carries into the next step; offered to the replacement rule it
+    // could take another corner's slot (the measure does not see that two points coincide), and
+    // the face it held would lose a support and start a box tipping.
+    for (int i = 0; i < 4; ++i)
+      if (m_inUse[i] && LengthSq(Sub(m_slots[i].m_point, contact.m_point)) < kSamePointSq)
+        return;
     for (int i = 0; i < 4; ++i)
     {
       if (!m_inUse[i])
@@ -119,9 +129,12 @@ namespace VEK
       }
       // A kept point's depth follows the bodies: left at its value from when it was found,
       // the position bias goes on pushing a resting body out after it has come free, and the
-      // body rises off its support by itself. A point whose sides have parted is let go.
+      // body rises off its support by itself. A point is let go once its sides have parted by
+      // more than a small gap: a resting corner rocks by fractions of a millimetre, and one let
+      // go at the first hair of a gap comes back in the next step without the impulse it
+      // carried, which kicks the box and keeps a stack from ever coming to rest.
       const float depth = m_storedDepths[i] - Dot(Sub(pB, pA), slot.m_normal);
-      if (depth < 0.0f)
+      if (depth < -kBreakingGap)
       {
         m_inUse[i] = false;
         continue;

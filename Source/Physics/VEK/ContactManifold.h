@@ -18,9 +18,14 @@ namespace VEK
 
     void AddPoint(const ContactPoint& contact);
     void Validate();
+    // Records each point's normal speed before the solver touches the velocities: the speed
+    // the bounce is measured from.
+    void MeasureApproach();
     void WarmStart();
     void Solve(float dt);
 
+    // Both sides asleep since the step began, or immovable: nothing here is simulated.
+    bool AtRest() const;
     bool Involves(const RigidBody* body) const { return m_keyA.m_body == body || m_keyB.m_body == body; }
     int PointCount() const;
 

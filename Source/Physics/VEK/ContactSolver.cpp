@@ -12,6 +12,10 @@ namespace VEK
     constexpr int kPasses = 5;
     constexpr float kBiasFactor = 0.2f;
     constexpr float kSlop = 0.01f;
+    // Below this approach speed a contact does not bounce. A body resting under gravity closes
+    // on its support at |g| * dt = 0.16 m/s every step; bouncing that away would keep a resting
+    // body hopping and never let it sleep.
+    constexpr float kRestitutionThreshold = 0.5f;
 
     struct Row
     {
@@ -53,19 +57,26 @@ namespace VEK
       rB = Sub(p.m_point, ColliderCentre(p.m_bodyB->m_transform, *p.m_colliderB));
     }
 
+    void NormalJacobian(const ContactPoint& p, Vector3 (&j)[4])
+    {
+      Vector3 rA, rB;
+      LeverArms(p, rA, rB);
+      const Vector3& n = p.m_normal;
+      j[0] = Neg(n);
+      j[1] = Neg(Cross(rA, n));
+      j[2] = n;
+      j[3] = Cross(rB, n);
+    }
+
     void SolveNormal(ContactPoint& p, float dt)
     {
       RigidBody& a = *p.m_bodyA;
       RigidBody& b = *p.m_bodyB;
       const float depth = p.m_depth;
-      p.m_bias = -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
-      Vector3 rA, rB;
-      LeverArms(p, rA, rB);
-      const Vector3& n = p.m_normal;
-      p.m_jacobian[0] = Neg(n);
-      p.m_jacobian[1] = Neg(Cross(rA, n));
-      p.m_jacobian[2] = n;
-      p.m_jacobian[3] = Cross(rB, n);
+      // A held point whose sides have come apart (negative depth) lets them close the gap
+      // within the step and no further, so it neither pulls them together nor lets them hit.
+      p.m_bias = depth < 0.0f ? -depth / dt : -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
+      NormalJacobian(p, p.m_jacobian);
       const float e = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
       const float k = EffectiveMassInverse(p.m_jacobian, a, b);
       // Two bodies that cannot move along this row (immovable or locked) have no effective
@@ -73,8 +84,12 @@ namespace VEK
       if (!(k > 0.0f) || !std::isfinite(k))
         return;
       p.m_effectiveMass = 1.0f / k;
-      p.m_relativeNormalVelocity = JV(p.m_jacobian, a, b);
-      const float lambda = -((1.0f + e) * p.m_relativeNormalVelocity + p.m_bias) / k;
+      // The bounce is a target for the whole step, taken from the approach speed the step began
+      // with. Applied per pass as (1 + e) times the current speed, each pass would turn back
+      // what the last one gave, and almost no bounce would be left after the five passes.
+      const float approach = p.m_relativeNormalVelocity;
+      const float bounce = approach < -kRestitutionThreshold ? e * approach : 0.0f;
+      const float lambda = -(JV(p.m_jacobian, a, b) + bounce + p.m_bias) / k;
       const float old = p.m_accumulatedImpulse;
       float accumulated = old + lambda;
       float delta;
@@ -138,8 +153,33 @@ namespace VEK
     t2 = Normalized(Cross(n, t1));
   }
 
+  void ContactManifold::MeasureApproach()
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      if (!m_inUse[i])
+        continue;
+      ContactPoint& p = m_slots[i];
+      Vector3 j[4];
+      NormalJacobian(p, j);
+      const float v = JV(j, *p.m_bodyA, *p.m_bodyB);
+      p.m_relativeNormalVelocity = std::isfinite(v) ? v : 0.0f;
+    }
+  }
+
+  bool ContactManifold::AtRest() const
+  {
+    const RigidBody& a = *m_keyA.m_body;
+    const RigidBody& b = *m_keyB.m_body;
+    return (a.IsImmovable() || a.m_sleptThisStep) && (b.IsImmovable() || b.m_sleptThisStep);
+  }
+
   void ContactManifold::WarmStart()
   {
+    // Bodies that slept into this step took no gravity; the impulse that held them up in their
+    // last waking step would now throw them off their supports and wake them.
+    if (AtRest())
+      return;
     for (int i = 0; i < 4; ++i)
     {
       ContactPoint& p = m_slots[i];
@@ -152,6 +192,8 @@ namespace VEK
 
   void ContactManifold::Solve(float dt)
   {
+    if (AtRest())
+      return;
     for (int i = 0; i < 4; ++i)
       if (m_inUse[i])
         SolveNormal(m_slots[i], dt);

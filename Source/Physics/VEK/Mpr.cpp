@@ -1,5 +1,6 @@
 #include "Physics/VEK/Mpr.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Physics/VEK/ContactManifold.h"
@@ -141,6 +142,27 @@ namespace VEK
       }
       return RefineEnd::Exhausted;
     }
+
+    // The discovery, portal search and refinement along the direction n, from an interior point
+    // behind the origin. The point sits one unit back, or half the difference's width along n
+    // when the shapes are thinner than that: further back it would lie outside them, and the
+    // portal found from there means nothing.
+    bool ContactPass(Context& ctx, const Vector3& n)
+    {
+      MprPortal& p = ctx.p;
+      const Vector3 front = Sub(ctx.s0.Support(n), ctx.s1.Support(Neg(n)));
+      const Vector3 back = Sub(ctx.s0.Support(Neg(n)), ctx.s1.Support(n));
+      p.supports += 2;
+      const float width = Dot(Sub(front, back), n);
+      p.c = Scale(n, -std::min(1.0f, 0.5f * width));
+      if (IsZero(p.c) || !IsFinite(p.c))
+        p.c = Vec(1e-5f, 0.0f, 0.0f);
+      Discover(ctx, n);
+      if (!FindPortal(ctx))
+        return false;
+      Refine(ctx, false);
+      return true;
+    }
   }
 
   MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
@@ -189,14 +211,8 @@ namespace VEK
       return portal;
 
     // Second pass: search again along the found direction for the contact portal.
-    portal.v = Normalized(portal.v);
-    portal.c = Neg(portal.v);
-    if (IsZero(portal.c))
-      portal.c = Vec(1e-5f, 0.0f, 0.0f);
-    Discover(ctx, portal.v);
-    if (!FindPortal(ctx))
+    if (!ContactPass(ctx, Normalized(portal.v)))
       return portal;
-    Refine(ctx, false);
     portal.hit = true;
     return portal;
   }

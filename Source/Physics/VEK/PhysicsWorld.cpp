@@ -98,11 +98,14 @@ namespace VEK
       for (std::size_t j = i + 1; j < n; ++j)
         routine(m_objects[i], m_objects[j], &m_contactCache);
     for (ContactManifold* manifold : active)
+      manifold->MeasureApproach();
+    for (ContactManifold* manifold : active)
       manifold->WarmStart();
     for (int pass = 0; pass < kSolverIterations; ++pass)
       for (ContactManifold* manifold : active)
         manifold->Solve(kStepSize);
     for (PhysicsObject* object : m_objects)
       object->m_body.IntegratePosition(kStepSize);
+    m_sleepIslands.Settle(m_objects, active);
   }
 }

@@ -9,6 +9,7 @@
 #include "Physics/VEK/ContactCache.h"
 #include "Physics/VEK/PairMemo.h"
 #include "Physics/VEK/PhysicsObject.h"
+#include "Physics/VEK/SleepIslands.h"
 
 namespace VEK
 {
@@ -44,5 +45,6 @@ namespace VEK
     std::uint32_t m_ghostTable[kGroupCount];
     // Narrow-phase outcomes of resting pairs (see PairMemo.h).
     PairMemo m_pairMemo;
+    SleepIslands m_sleepIslands;
   };
 }

@@ -46,6 +46,8 @@ namespace VEK
     Vector3 m_staticBackupAxis;
     // Whether the body was asleep when the step began (it then took no forces).
     bool m_sleptThisStep = false;
+    // Scratch of the world's sleep grouping: the body's place in the object list.
+    int m_islandIndex = -1;
   };
 
   // The library-wide gravity, shared by every world.
