@@ -1,5 +1,6 @@
 #include "Core/Core.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Core/CoreEvents.h"
@@ -24,6 +25,18 @@ namespace Glimmerfen
   namespace
   {
     Core* g_core = nullptr;
+
+    class PhaseUnderWay
+    {
+    public:
+      explicit PhaseUnderWay(unsigned& count) : m_count(count) { ++m_count; }
+      ~PhaseUnderWay() { --m_count; }
+      PhaseUnderWay(const PhaseUnderWay&) = delete;
+      PhaseUnderWay& operator=(const PhaseUnderWay&) = delete;
+
+    private:
+      unsigned& m_count;
+    };
 
     const char* const kNoActiveSpaceLine = "Don't have an active space, so bailing out of this update.\n";
 
@@ -69,6 +82,13 @@ namespace Glimmerfen
     if (!system)
     {
       GF_ERROR("Glimmerfen::Core::AddSuperSystem", "Can't add a null super system to the core.");
+      return;
+    }
+    if (std::find(m_updateOrder.begin(), m_updateOrder.end(), system) != m_updateOrder.end())
+    {
+      // It would run twice a frame and be shut down and freed twice.
+      GF_ERROR("Glimmerfen::Core::AddSuperSystem", "The super system {%s} is in the core already; it is not added again.",
+               system->GetName().GetCString() ? system->GetName().GetCString() : "");
       return;
     }
     m_superSystemsByName.emplace(system->GetName().GetHash(), system);
@@ -129,6 +149,7 @@ namespace Glimmerfen
 
   void Core::StartUp(const char* configurationFile)
   {
+    const PhaseUnderWay phase(m_phasesUnderWay);
     GameClock* clock = GetGameClock();
     if (clock)
       clock->Initialize();
@@ -208,6 +229,7 @@ namespace Glimmerfen
 
   void Core::Run()
   {
+    const PhaseUnderWay phase(m_phasesUnderWay);
     GameClock* clock = GetGameClock();
     if (!clock)
     {
@@ -306,6 +328,14 @@ namespace Glimmerfen
 
   void Core::ShutDown()
   {
+    if (m_phasesUnderWay != 0)
+    {
+      GF_ERROR("Glimmerfen::Core::ShutDown",
+               "The core can't shut down inside its own start-up, frame or shut-down; the game ends after this frame instead.");
+      EndGame();
+      return;
+    }
+    ++m_phasesUnderWay;  // never released: the Core is gone at the end
     CoreInitializationEvent shutDown(CoreInitializationEvent::kShutDown, ObjectHandle());
     DispatchEvent("OnShutDown", &shutDown, 0.0f);
     DestroyAllSpaces();

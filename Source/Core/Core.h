@@ -117,5 +117,8 @@ namespace Glimmerfen
     bool m_showSplashScreens = false;
     bool m_applicationActive = true;
     FrameWait* m_frameWait = &GetSleepingFrameWait();
+    // How many of StartUp, Run and ShutDown are under way: scripts reach ShutDown by reflection
+    // from inside them, where destroying the Core would pull it from under its own caller.
+    unsigned m_phasesUnderWay = 0;
   };
 }

@@ -3,6 +3,7 @@
 // loop is made of (frame cap, frame-rate history, the entry's options).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -771,6 +772,56 @@ namespace CoreLoopTest
     EXPECT_EQ(Core::Get(), nullptr);
     EXPECT_EQ(PublishedSuperSystem<Factory>::s_instance, nullptr);
     GF_DELETE(listener);
+  }
+
+  // Calls the Core's ShutDown from inside an event, as a script can through the Core's reflection.
+  class ShutDownCaller : public Object
+  {
+  public:
+    explicit ShutDownCaller(Core& core) : m_core(core) {}
+    void OnEvent(BaseEvent*)
+    {
+      ++m_calls;
+      m_core.ShutDown();
+    }
+    Core& m_core;
+    int m_calls = 0;
+  };
+
+  TEST_F(CoreTest, ShuttingDownFromInsideAFrameOrAShutDownEndsTheGameInstead)
+  {
+    m_clock->Initialize();
+    AddRecorder("Recorder");
+    ShutDownCaller* caller = GF_NEW(ShutDownCaller)(*m_core);
+    ConnectMember(static_cast<Object*>(m_core), "OnUpdate", caller, &ShutDownCaller::OnEvent);
+    ConnectMember(static_cast<Object*>(m_core), "OnShutDown", caller, &ShutDownCaller::OnEvent);
+    RunFrames(1);
+    EXPECT_EQ(caller->m_calls, 1);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Core::ShutDown", "can't shut down inside its own start-up, frame"));
+    EXPECT_TRUE(m_core->GameOver());
+    EXPECT_EQ(Core::Get(), m_core) << "the Core outlives its frame";
+    EXPECT_EQ(Log().back(), "Recorder EndOfFrame") << "the frame ran to its end";
+
+    Log().clear();
+    ShutDownCore();
+    EXPECT_EQ(caller->m_calls, 2) << "the OnShutDown handler asked again";
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Core::ShutDown", "can't shut down inside its own"));
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "Recorder destroyed"), 1);
+    GF_DELETE(caller);
+  }
+
+  TEST_F(CoreTest, ASuperSystemAddedTwiceRunsAndIsFreedOnce)
+  {
+    m_clock->Initialize();
+    RecordingSystem* recorder = AddRecorder("Recorder");
+    m_core->AddSuperSystem(recorder);
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Core::AddSuperSystem",
+                                      "The super system {Recorder} is in the core already; it is not added again."));
+    RunFrames(1);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "Recorder Update"), 1);
+    ShutDownCore();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "Recorder ShutDown"), 1);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "Recorder destroyed"), 1);
   }
 
   TEST_F(CoreTest, EndGameSetsTheQuitFlag)
