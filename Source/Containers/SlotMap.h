@@ -91,11 +91,15 @@ namespace Glimmerfen
       return copy;
     }
 
+    // Without an entry array the capacity is 0, so the index test covers that case too.
     bool IsLive(SlotId id) const
     {
-      return m_entries && id.index < m_capacity && m_entries[id.index].version == id.version &&
-             m_entries[id.index].used;
+      return id.index < m_capacity && m_entries[id.index].version == id.version && m_entries[id.index].used;
     }
+
+    // Whether the slot still has the version the pair was taken with. For a pair taken from a
+    // live holder that is the same answer as IsLive: a slot's version rises when it is freed.
+    bool IsCurrent(SlotId id) const { return id.index < m_capacity && m_entries[id.index].version == id.version; }
 
     // The stored value of a live slot. Outside the table it reports; a freed or reused slot
     // yields the empty value without a report, never the value left behind in it.

@@ -20,6 +20,8 @@ namespace Glimmerfen
 
   // ---- HandlerList ----
 
+  HandlerList::HandlerList() : m_objects(&SlotMappable<Object>::Map()) {}
+
   HandlerList::~HandlerList()
   {
     std::vector<Entry> entries;
@@ -31,18 +33,21 @@ namespace Glimmerfen
   void HandlerList::Add(EventHandler* handler)
   {
     const HandlerOwner& owner = handler->GetOwner();
-    m_entries.push_back(Entry{handler, owner.handle.GetSlotId(), owner.useHandle});
+    // An unbound handler keeps the invalid slot whatever handle its owner record holds; so does
+    // one whose owner is already gone, which is then dropped at the next dispatch.
+    const SlotId slot = owner.handle.GetSlotId();
+    const bool bound = owner.useHandle && m_objects->IsLive(slot);
+    m_entries.push_back(Entry{handler, bound ? slot : SlotId{}});
   }
 
-  bool HandlerList::WalkGuarded(BaseEvent* event)
+  void HandlerList::WalkGuarded(BaseEvent* event)
   {
-    bool sawDead = false;
     for (std::size_t i = 0; i < m_entries.size(); ++i)
     {
       EventHandler* handler = m_entries[i].handler;
       if (!IsAlive(m_entries[i]))
       {
-        sawDead = true;
+        m_hasDead = true;
         continue;
       }
       try
@@ -55,11 +60,11 @@ namespace Glimmerfen
         // Dropped: the report came from a half torn-down object; the next handler still runs.
       }
     }
-    return sawDead;
   }
 
   void HandlerList::DropDeadHandlers()
   {
+    m_hasDead = false;
     std::vector<EventHandler*> dead;
     std::size_t kept = 0;
     for (const Entry& entry : m_entries)
@@ -78,6 +83,8 @@ namespace Glimmerfen
 
   // ---- EventDispatcher ----
 
+  const EventDispatcher::ListSlot EventDispatcher::s_noSlot{0u, nullptr};
+
   EventDispatcher::~EventDispatcher()
   {
     std::vector<BaseEvent*> delayed;
@@ -87,6 +94,8 @@ namespace Glimmerfen
         ReleaseStoredCopy(copy);
     std::vector<ListSlot> lists;
     lists.swap(m_lists);
+    m_slots = &s_noSlot;
+    m_mask = 0;
     m_listCount = 0;
     for (ListSlot& slot : lists)
       GF_DELETE(slot.list);
@@ -124,7 +133,7 @@ namespace Glimmerfen
 
   HandlerList* EventDispatcher::ProbeList(uint32_t hash, std::size_t home) const
   {
-    const std::size_t mask = m_lists.size() - 1;
+    const std::size_t mask = m_mask;
     for (std::size_t i = (home + 1) & mask; i != home; i = (i + 1) & mask)
     {
       const ListSlot& slot = m_lists[i];
@@ -143,7 +152,9 @@ namespace Glimmerfen
     {
       std::vector<ListSlot> old(m_lists.empty() ? 8 : m_lists.size() * 2, ListSlot{0u, nullptr});
       old.swap(m_lists);
-      const std::size_t mask = m_lists.size() - 1;
+      m_slots = m_lists.data();
+      m_mask = m_lists.size() - 1;
+      const std::size_t mask = m_mask;
       for (const ListSlot& slot : old)
       {
         if (!slot.list)
@@ -209,7 +220,9 @@ namespace Glimmerfen
 
   void EventDispatcher::PumpDelayedEvents(UpdateEvent* event)
   {
-    if (!event)
+    // Most objects never delay an event, and every one of them has a pump on its space's
+    // "OnUpdate": those leave at once.
+    if (!event || m_delayed.empty())
       return;
     {
       Detail::DepthScope pumping(m_pumpDepth);
@@ -235,6 +248,16 @@ namespace Glimmerfen
   {
     copy->OnReleasedFromStore();
     DestroyPolymorphic(copy);
+  }
+
+  bool EventDispatcher::IsDispatching() const
+  {
+    if (m_pumpDepth > 0)
+      return true;
+    for (const ListSlot& slot : m_lists)
+      if (slot.list && slot.list->IsWalking())
+        return true;
+    return false;
   }
 
   std::size_t EventDispatcher::GetHandlerCount(HashString name) const

@@ -20,17 +20,20 @@ namespace Glimmerfen
 
   namespace Detail
   {
-    // Keeps a depth counter right when a handler's report unwinds through a walk.
+    // Keeps a depth counter right when a handler's report unwinds through a walk. It puts back
+    // the depth it found instead of counting down: the store then waits on nothing the walk did,
+    // so back-to-back dispatches do not queue behind a read-modify-write of the same word.
     class DepthScope
     {
     public:
-      explicit DepthScope(int& depth) : m_depth(depth) { ++m_depth; }
-      ~DepthScope() { --m_depth; }
+      explicit DepthScope(int& depth) : m_depth(depth), m_outer(depth) { m_depth = m_outer + 1; }
+      ~DepthScope() { m_depth = m_outer; }
       DepthScope(const DepthScope&) = delete;
       DepthScope& operator=(const DepthScope&) = delete;
 
     private:
       int& m_depth;
+      const int m_outer;
     };
   }
 
@@ -38,7 +41,7 @@ namespace Glimmerfen
   class HandlerList
   {
   public:
-    HandlerList() = default;
+    HandlerList();
     ~HandlerList();
     HandlerList(const HandlerList&) = delete;
     HandlerList& operator=(const HandlerList&) = delete;
@@ -51,48 +54,58 @@ namespace Glimmerfen
     // without stopping the handlers after it.
     void Call(BaseEvent* event, bool guardEach)
     {
-      bool sawDead;
       {
         Detail::DepthScope walk(m_walkDepth);
-        sawDead = guardEach ? WalkGuarded(event) : Walk(event);
+        if (guardEach)
+          WalkGuarded(event);
+        else
+          Walk(event);
       }
-      if (sawDead && m_walkDepth == 0)
+      if (m_hasDead && m_walkDepth == 0) [[unlikely]]
         DropDeadHandlers();
     }
     std::size_t Size() const { return m_entries.size(); }
+    bool IsWalking() const { return m_walkDepth > 0; }
 
   private:
     // The owner's slot sits beside the handler, so that the liveness check does not wait for
-    // the handler record to load.
+    // the handler record to load. Sixteen bytes, so that the walk indexes with a shift.
     struct Entry
     {
       EventHandler* handler;
       SlotId owner;
-      bool bound;
     };
-    static bool IsAlive(const Entry& entry) { return !entry.bound || SlotMappable<Object>::Map().IsLive(entry.owner); }
-
-    // Each returns whether it met a handler of a dead owner.
-    bool Walk(BaseEvent* event)
+    // The owner's slot is kept only when the owner lived at connection (see Add), so a slot
+    // that still has that version still holds the owner. An unbound handler's slot is the
+    // invalid one, which is never current; only then is the handler's own record asked whether
+    // it is bound at all.
+    bool IsAlive(const Entry& entry) const
     {
-      bool sawDead = false;
+      return m_objects->IsCurrent(entry.owner) || !entry.handler->GetOwner().useHandle;
+    }
+
+    // A handler of a dead owner is skipped and flagged for DropDeadHandlers.
+    void Walk(BaseEvent* event)
+    {
       // By index: handlers appended during the walk are reached in the same walk.
       for (std::size_t i = 0; i < m_entries.size(); ++i)
       {
         // Read before the call: a handler may append to the list and move its storage.
-        const Entry& entry = m_entries[i];
-        if (IsAlive(entry))
+        const Entry entry = m_entries[i];
+        if (IsAlive(entry)) [[likely]]
           entry.handler->Invoke(event);
         else
-          sawDead = true;
+          m_hasDead = true;
       }
-      return sawDead;
     }
-    bool WalkGuarded(BaseEvent* event);
+    void WalkGuarded(BaseEvent* event);
     void DropDeadHandlers();
 
     std::vector<Entry> m_entries;
+    // The object slot table lives for the whole process; only its entries move when it grows.
+    const SlotMap<Object*>* m_objects;
     int m_walkDepth = 0;
+    bool m_hasDead = false;
   };
 
   class EventDispatcher
@@ -128,7 +141,9 @@ namespace Glimmerfen
     void PumpDelayedEvents(UpdateEvent* event);
 
     // True while a dispatch on this dispatcher is under way (its object must not be freed).
-    bool IsDispatching() const { return m_dispatchDepth > 0 || m_pumpDepth > 0; }
+    // Asked only when an object is about to be freed, so it asks each list rather than have
+    // every dispatch keep a count of its own.
+    bool IsDispatching() const;
     std::size_t GetHandlerCount(HashString name) const;
     std::size_t GetDelayedCount() const;
 
@@ -141,11 +156,8 @@ namespace Glimmerfen
         if (!event)
           return;
       }
-      HandlerList* list = FindList(name.GetHash());
-      if (!list)
-        return;
-      Detail::DepthScope dispatching(m_dispatchDepth);
-      list->Call(event, guardEach);
+      if (HandlerList* list = FindList(name.GetHash()))
+        list->Call(event, guardEach);
     }
     static void ReportUntypedEvent(HashString name, const BaseEvent* event);
     void StoreEventForLater(HashString name, BaseEvent* event, float delay);
@@ -161,12 +173,11 @@ namespace Glimmerfen
     };
     HandlerList* FindList(uint32_t hash) const
     {
-      if (m_lists.empty())
-        return nullptr;
-      // Most names sit in their home slot; only a collision walks on.
-      const std::size_t home = hash & (m_lists.size() - 1);
-      const ListSlot& slot = m_lists[home];
-      if (slot.hash == hash && slot.list)
+      // Most names sit in their home slot; only a collision walks on. Lists are never taken
+      // out, so a free home slot means the name has none, whatever hash the free slot holds.
+      const std::size_t home = hash & m_mask;
+      const ListSlot& slot = m_slots[home];
+      if (slot.hash == hash)
         return slot.list;
       return slot.list ? ProbeList(hash, home) : nullptr;
     }
@@ -175,9 +186,13 @@ namespace Glimmerfen
 
     std::vector<BaseEvent*> m_delayed;
     Object* m_owner = nullptr;
+    static const ListSlot s_noSlot;
     std::vector<ListSlot> m_lists;
+    // m_lists' storage, or one free slot while there is none, so that a lookup never tests for
+    // an empty table.
+    const ListSlot* m_slots = &s_noSlot;
+    std::size_t m_mask = 0;  // the table's size less one
     std::size_t m_listCount = 0;
-    int m_dispatchDepth = 0;
     int m_pumpDepth = 0;
     ObjectHandle m_pumpSpace;  // the space whose "OnUpdate" counts this dispatcher's delays down
   };

@@ -15,26 +15,15 @@ namespace Glimmerfen
     m_id = object->GetSlotId();
   }
 
-  namespace
+  Object* ObjectHandle::ReportStale(const char* site) const
   {
-    Object* Follow(SlotId id, const char* site)
-    {
-      SlotMap<Object*>& map = SlotMappable<Object>::Map();
-      if (map.IsLive(id))
-        return map.Find(id);
-      GF_ERROR(site, "Invalid ObjectHandle!!");
-      // An index outside the table adds the table's own report.
-      if (!map.HasEntries() || id.index >= map.Capacity())
-        SlotMappable<Object>::FromHandle(id.ToU64());
-      return nullptr;
-    }
+    GF_ERROR(site, "Invalid ObjectHandle!!");
+    // An index outside the table adds the table's own report.
+    const SlotMap<Object*>& map = SlotMappable<Object>::Map();
+    if (!map.HasEntries() || m_id.index >= map.Capacity())
+      SlotMappable<Object>::FromHandle(m_id.ToU64());
+    return nullptr;
   }
-
-  Object* ObjectHandle::operator->() const { return Follow(m_id, "Glimmerfen::ObjectHandle::operator ->"); }
-
-  Object* ObjectHandle::operator*() const { return Follow(m_id, "Glimmerfen::ObjectHandle::operator *"); }
-
-  Object* ObjectHandle::Get() const { return SlotMappable<Object>::Map().Find(m_id); }
 
   namespace
   {

@@ -40,10 +40,19 @@ namespace Glimmerfen
 
     bool IsValid() const { return SlotMappable<Object>::Map().IsLive(m_id); }
     // The object, or null with the report "Invalid ObjectHandle!!" when the handle is stale.
-    Object* operator->() const;
-    Object* operator*() const;
+    // A live slot never holds null, so the quiet lookup tells the two cases apart.
+    Object* operator->() const
+    {
+      Object* object = Get();
+      return object ? object : ReportStale("Glimmerfen::ObjectHandle::operator ->");
+    }
+    Object* operator*() const
+    {
+      Object* object = Get();
+      return object ? object : ReportStale("Glimmerfen::ObjectHandle::operator *");
+    }
     // The object, or null without a report: for callers that expect stale handles.
-    Object* Get() const;
+    Object* Get() const { return SlotMappable<Object>::Map().Find(m_id); }
 
     uint64_t GetSlotHandle() const { return m_id.ToU64(); }
     uint32_t GetId() const { return m_id.index; }
@@ -56,6 +65,8 @@ namespace Glimmerfen
     static void RegisterMeta(MetaData& meta);
 
   private:
+    Object* ReportStale(const char* site) const;
+
     SlotId m_id;
   };
 }
