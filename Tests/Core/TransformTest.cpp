@@ -4,6 +4,9 @@
 
 #include "Core/BonePoseSource.h"
 #include "Core/Transform.h"
+#include "Meta/MetaData.h"
+#include "Meta/PropertyHolder.h"
+#include "Meta/Variant.h"
 #include "FactoryTestSupport.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
@@ -222,6 +225,56 @@ namespace FactoryTest
     bones.pose = Vector3(0, 0, 0);
     EXPECT_NEAR(ring->GetWorldPosition().z, 1.0f, kTolerance);
     SetBonePoseSource(nullptr);
+  }
+
+  // Documents write the data members and scripts call the methods by these names.
+  TEST_F(TransformTest, TheReflectedMembersAreTheOnesDocumentsAndScriptsUse)
+  {
+    const MetaData* type = Glimmerfen::GetMeta<Transform>();
+    ASSERT_NE(type, nullptr);
+    EXPECT_STREQ(type->GetName(), "Transform");
+    EXPECT_TRUE(type->IsComponent());
+    const char* const methods[] = {
+      "IsIdentity",     "SetToIdentity",  "ApplyTranslation", "SetTranslation",  "GetTranslation",  "GetWorldPosition",
+      "GetRotationVector", "GetScaleX",   "GetScaleY",        "GetScaleZ",       "GetScale",        "SetScale",
+      "SetScaleX",      "SetScaleY",      "SetScaleZ",        "ApplyRotation",   "ApplyRotationX",  "ApplyRotationY",
+      "ApplyRotationZ", "SetRotation",    "SetRotationX",     "SetRotationY",    "SetRotationZ",    "GetHeadingAngle",
+      "GetHeading"};
+    for (const char* name : methods)
+    {
+      const Meta::MemberRecord* member = type->GetMember(name);
+      ASSERT_NE(member, nullptr) << name;
+      EXPECT_EQ(member->m_memberKind, Meta::MemberFunction) << name;
+    }
+    const std::pair<const char*, const char*> data[] = {
+      {"m_rotX", "float"},  {"m_rotY", "float"},   {"m_rotZ", "float"},   {"m_position", "Vector3"},
+      {"m_scale", "float"}, {"m_scaleX", "float"}, {"m_scaleY", "float"}, {"m_scaleZ", "float"},
+      {"m_isLocalToParent", "bool"}, {"m_lockToBone", "HashString"}};
+    for (const auto& [name, typeName] : data)
+    {
+      const Meta::MemberRecord* member = type->GetMember(name);
+      ASSERT_NE(member, nullptr) << name;
+      EXPECT_EQ(member->m_memberKind, Meta::MemberData) << name;
+      EXPECT_STREQ(member->m_type->GetName(), typeName) << name;
+    }
+    const Meta::MemberRecord* property = Glimmerfen::GetMeta<GameObjectComposition>()->GetMember("Transform");
+    ASSERT_NE(property, nullptr);
+    ASSERT_EQ(property->m_memberKind, Meta::MemberProperty);
+    EXPECT_STREQ(static_cast<const Meta::PropertyRecord*>(property)->m_getter.m_name, "ComponentGetter");
+
+    // A call through the records reaches the object: the translation set is the one read back.
+    Transform* transform = Build("Named.xml");
+    const Vector3 where(4, 5, 6);
+    const VariantRef argument = VariantRef::Of(where);
+    Variant ignored;
+    static_cast<const Meta::FunctionRecord*>(type->GetMember("SetTranslation"))->m_function.Invoke(ignored, transform, &argument, 1);
+    Variant read;
+    static_cast<const Meta::FunctionRecord*>(type->GetMember("GetWorldPosition"))->m_function.Invoke(read, transform, nullptr, 0);
+    ASSERT_NE(read.GetData(), nullptr);
+    const Vector3& position = *static_cast<const Vector3*>(read.GetData());
+    EXPECT_EQ(position.x, 4.0f);
+    EXPECT_EQ(position.y, 5.0f);
+    EXPECT_EQ(position.z, 6.0f);
   }
 
   TEST_F(TransformTest, ABoneLockWithoutASkeletonAboveKeepsTheFields)
