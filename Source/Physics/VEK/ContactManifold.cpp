@@ -17,6 +17,8 @@ namespace VEK
       pair[0] = pair[1] = Zero3();
     for (float& depth : m_storedDepths)
       depth = 0.0f;
+    for (Vector3& point : m_foundPoints)
+      point = Zero3();
   }
 
   int ContactManifold::PointCount() const
@@ -53,6 +55,7 @@ namespace VEK
     m_slots[slot].m_accumulatedImpulse = accumulated;
     m_inUse[slot] = true;
     m_storedDepths[slot] = contact.m_depth;
+    m_foundPoints[slot] = contact.m_point;
     Matrix4 inverse;
     m_localPoints[slot][0] = Inverse4(contact.m_bodyA->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
     m_localPoints[slot][1] = Inverse4(contact.m_bodyB->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
@@ -109,20 +112,19 @@ namespace VEK
         continue;
       ContactPoint& slot = m_slots[i];
       slot.m_accumulatedImpulse = 0.0f;
-      slot.m_frictionImpulse[0] = slot.m_frictionImpulse[1] = 0.0f;
       if (curved)
       {
         m_inUse[i] = false;
         continue;
       }
       const Vector3 pA = TransformPoint(slot.m_bodyA->m_transform, m_localPoints[i][0]);
-      if (LengthSq(Sub(pA, slot.m_point)) > kDriftSq)
+      if (LengthSq(Sub(pA, m_foundPoints[i])) > kDriftSq)
       {
         m_inUse[i] = false;
         continue;
       }
       const Vector3 pB = TransformPoint(slot.m_bodyB->m_transform, m_localPoints[i][1]);
-      if (LengthSq(Sub(pB, slot.m_point)) > kDriftSq)
+      if (LengthSq(Sub(pB, m_foundPoints[i])) > kDriftSq)
       {
         m_inUse[i] = false;
         continue;
@@ -140,6 +142,10 @@ namespace VEK
         continue;
       }
       slot.m_depth = depth;
+      // The solver's lever arms reach to where the point is now, between its two material
+      // points. Left where it was found, a box that has sunk or turned under a stack is pushed
+      // at the wrong place; the turn this gives grows from step to step and tips the stack.
+      slot.m_point = Scale(Add(pA, pB), 0.5f);
     }
   }
 }

@@ -36,6 +36,8 @@ namespace VEK
     Vector3 m_localPoints[4][2];
     // The depth each point was found with; the slot's depth follows the bodies from it.
     float m_storedDepths[4];
+    // Where each point was found; a point is held while both bodies keep it near there.
+    Vector3 m_foundPoints[4];
 
   private:
     void Store(int slot, const ContactPoint& contact);

@@ -107,17 +107,22 @@ namespace VEK
       p.m_lastImpulse = accumulated;
     }
 
+    void TangentJacobian(const ContactPoint& p, const Vector3& t, Vector3 (&j)[4])
+    {
+      Vector3 rA, rB;
+      LeverArms(p, rA, rB);
+      j[0] = Neg(t);
+      j[1] = Neg(Cross(rA, t));
+      j[2] = t;
+      j[3] = Cross(rB, t);
+    }
+
     void SolveFriction(ContactPoint& p, const Vector3& t, int tangent)
     {
       RigidBody& a = *p.m_bodyA;
       RigidBody& b = *p.m_bodyB;
-      Vector3 rA, rB;
-      LeverArms(p, rA, rB);
       Row row;
-      row.j[0] = Neg(t);
-      row.j[1] = Neg(Cross(rA, t));
-      row.j[2] = t;
-      row.j[3] = Cross(rB, t);
+      TangentJacobian(p, t, row.j);
       const float k = EffectiveMassInverse(row.j, a, b);
       float lambda = 0.0f;
       if (k != 0.0f)
@@ -187,6 +192,20 @@ namespace VEK
         continue;
       Apply(p.m_jacobian, p.m_lastImpulse, *p.m_bodyA, *p.m_bodyB);
       p.m_accumulatedImpulse = p.m_lastImpulse;
+      // The sideways hold of a resting point starts from where it ended too: rebuilt from
+      // nothing every step, five passes leave a tall stack's boxes sliding a little on each
+      // other each step, and the stack shears over.
+      Vector3 t[2];
+      TangentBasis(p.m_normal, t[0], t[1]);
+      for (int k = 0; k < 2; ++k)
+      {
+        if (p.m_frictionImpulse[k] == 0.0f)
+          continue;
+        Row row;
+        TangentJacobian(p, t[k], row.j);
+        if (Finite(row.j))
+          Apply(row.j, p.m_frictionImpulse[k], *p.m_bodyA, *p.m_bodyB);
+      }
     }
   }
 
