@@ -8,18 +8,15 @@
 #include "Utilities/AllocatorRetired.h"
 #include "Utilities/EngineAllocator.h"
 #include "Utilities/ErrorReport.h"
-#include "Utilities/PoolAllocator.h"
 
 namespace Glimmerfen
 {
   namespace
   {
     GlobalAllocator* g_allocator = nullptr;
-    // The pools of the published allocator when it is the engine's own, which ignores the flags
-    // and the creation site: creation sites then reach the pools without a virtual call. Any
-    // other allocator (a test's counting one) is called through its interface.
-    PoolAllocator* g_publishedPool = nullptr;
   }
+
+  PoolAllocator* Detail::g_publishedPool = nullptr;
 
   GlobalAllocator::~GlobalAllocator() = default;
 
@@ -28,7 +25,7 @@ namespace Glimmerfen
   {
     g_allocator = allocator;
     const auto* engine = dynamic_cast<const EngineAllocator*>(allocator);
-    g_publishedPool = engine ? engine->GetPool() : nullptr;
+    Detail::g_publishedPool = engine ? engine->GetPool() : nullptr;
   }
 
   std::vector<std::pair<const char*, const char*>>& RetiredPoolRanges()
@@ -47,23 +44,17 @@ namespace Glimmerfen
     return false;
   }
 
-  void* EngineAllocate(std::size_t size, const char* file, int line)
+  void* Detail::EngineAllocateOther(std::size_t size, const char* file, int line)
   {
-    if (g_publishedPool)
-      return g_publishedPool->Allocate(size);
     if (!g_allocator)
       return std::malloc(size);
     const FileLine where{file, line};
     return g_allocator->Allocate(size, 0, &where);
   }
 
-  void EngineFree(void* memory)
+  void Detail::EngineFreeOther(void* memory)
   {
-    if (!memory)
-      return;
-    if (g_publishedPool)
-      g_publishedPool->Free(memory);
-    else if (g_allocator)
+    if (g_allocator)
       g_allocator->Free(memory);
     else if (!InRetiredPool(memory))
       std::free(memory);

@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include "Utilities/PoolAllocator.h"
+
 namespace Glimmerfen
 {
   // Where an allocation was asked for; built on the caller's stack, never stored.
@@ -27,9 +29,34 @@ namespace Glimmerfen
   GlobalAllocator* GetGlobalAllocator();
   void SetGlobalAllocator(GlobalAllocator* allocator);
 
+  namespace Detail
+  {
+    // The pools of the published allocator when it is the engine's own, which ignores the flags
+    // and the creation site: creation sites then reach the pools without a virtual call. Any
+    // other allocator (a test's counting one) is called through its interface.
+    extern PoolAllocator* g_publishedPool;
+
+    void* EngineAllocateOther(std::size_t size, const char* file, int line);
+    void EngineFreeOther(void* memory);
+  }
+
   // Allocate/free through the published allocator, or malloc/free when there is none.
-  void* EngineAllocate(std::size_t size, const char* file, int line);
-  void EngineFree(void* memory);
+  inline void* EngineAllocate(std::size_t size, const char* file, int line)
+  {
+    if (PoolAllocator* pool = Detail::g_publishedPool)
+      return pool->Allocate(size);
+    return Detail::EngineAllocateOther(size, file, line);
+  }
+
+  inline void EngineFree(void* memory)
+  {
+    if (!memory)
+      return;
+    if (PoolAllocator* pool = Detail::g_publishedPool)
+      pool->Free(memory);
+    else
+      Detail::EngineFreeOther(memory);
+  }
 
   // An engine array keeps its element count in a header in front of the first element.
   // The header is 16 bytes so that the elements stay 16-byte aligned; only the count's
