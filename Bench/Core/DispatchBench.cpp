@@ -177,6 +177,53 @@ namespace
   }
   BENCHMARK(PeerStringMapDispatchToOneHandler);
 
+  // A sender that many names are connected on, as a space is: the peer's map then hashes the
+  // name instead of comparing it with the one key it holds. The same names and one handler each
+  // on both sides; the dispatched name is one of them.
+  constexpr int kManyNames = 64;
+  std::string ManyName(int i) { return "GameplayEventNumber" + std::to_string(i); }
+
+  void EngineDispatchAmongManyNames(benchmark::State& state)
+  {
+    Object sender;
+    Listener listener;
+    for (int i = 0; i < kManyNames; ++i)
+      ConnectMember(&sender, HashString(ManyName(i).c_str()), &listener, &Listener::OnEvent);
+    const HashString name(ManyName(kManyNames / 2).c_str());
+    BaseEvent event(&BenchEventMeta());
+    Counters counters;
+    for (auto _ : state)
+      sender.DispatchEvent(name, &event, 0.0f);
+    counters.Report(state);
+    if (listener.hits != static_cast<long>(state.iterations()))
+      state.SkipWithError("handler not reached on every dispatch");
+    state.SetLabel("engine: 64 names connected, HashString name kept by the sender");
+  }
+  BENCHMARK(EngineDispatchAmongManyNames);
+
+  void PeerStringMapDispatchAmongManyNames(benchmark::State& state)
+  {
+    std::unordered_map<std::string, std::vector<std::function<void(BaseEvent*)>>> handlers;
+    Listener listener;
+    for (int i = 0; i < kManyNames; ++i)
+      handlers[ManyName(i)].push_back([&listener](BaseEvent* e) { listener.OnEvent(e); });
+    const std::string name(ManyName(kManyNames / 2));
+    BaseEvent event(&BenchEventMeta());
+    Counters counters;
+    for (auto _ : state)
+    {
+      auto found = handlers.find(name);
+      if (found != handlers.end())
+        for (auto& handler : found->second)
+          handler(&event);
+    }
+    counters.Report(state);
+    if (listener.hits != static_cast<long>(state.iterations()))
+      state.SkipWithError("handler not reached on every dispatch");
+    state.SetLabel("peer: 64 names in the map, std::string name kept by the sender");
+  }
+  BENCHMARK(PeerStringMapDispatchAmongManyNames);
+
   // The peer as a sender with a literal name calls it: the std::string is built per dispatch
   // (longer than the small-string buffer, as most event names are).
   void PeerStringMapDispatchNamedFromText(benchmark::State& state)

@@ -52,7 +52,7 @@ namespace Glimmerfen
     // ends, so that a nested dispatch never frees a handler an outer walk stands on. When
     // guardEach is set every handler runs in exception mode and a report it raises is dropped
     // without stopping the handlers after it.
-    void Call(BaseEvent* event, bool guardEach)
+    [[gnu::always_inline]] void Call(BaseEvent* event, bool guardEach)
     {
       {
         Detail::DepthScope walk(m_walkDepth);
@@ -85,7 +85,7 @@ namespace Glimmerfen
     }
 
     // A handler of a dead owner is skipped and flagged for DropDeadHandlers.
-    void Walk(BaseEvent* event)
+    [[gnu::always_inline]] void Walk(BaseEvent* event)
     {
       // By index: handlers appended during the walk are reached in the same walk.
       for (std::size_t i = 0; i < m_entries.size(); ++i)
@@ -119,8 +119,10 @@ namespace Glimmerfen
     // Connects the delayed-event pump to "OnUpdate" on the owner's space (once per space).
     virtual void Init();
     // Immediate when |delay| < 1e-6, otherwise a copy is kept until the delay has run out.
-    // The caller keeps the event it passes.
-    void Dispatch(HashString name, BaseEvent* event, float delay)
+    // The caller keeps the event it passes. The immediate path is forced inline down to the
+    // handler calls: left to itself the compiler calls parts of it out of line, and saving and
+    // restoring the registers of such a call costs as much as the lookup.
+    [[gnu::always_inline]] void Dispatch(HashString name, BaseEvent* event, float delay)
     {
       if (std::fabs(delay - 0.0f) < 1e-6f)
         internalDispatch(name, event, false);
@@ -148,7 +150,7 @@ namespace Glimmerfen
     std::size_t GetDelayedCount() const;
 
   private:
-    void internalDispatch(HashString name, BaseEvent* event, bool guardEach)
+    [[gnu::always_inline]] void internalDispatch(HashString name, BaseEvent* event, bool guardEach)
     {
       if (!event || !event->GetMeta()) [[unlikely]]
       {

@@ -55,8 +55,6 @@ namespace Glimmerfen
 
   ObjectHandle Object::GetChild(HashString, HashString) { return ObjectHandle(); }
 
-  EventDispatcher* Object::GetDispatcher() { return m_dispatcher; }
-
   void Object::SetParent(ObjectHandle parent)
   {
     Object* object = *parent;

@@ -28,8 +28,9 @@ namespace Glimmerfen
     virtual void DeInit();
     virtual void AddChild(Object* child);
     virtual ObjectHandle GetChild(HashString typeName, HashString name);
-    // The dispatcher that events sent to or connected on this object use.
-    virtual EventDispatcher* GetDispatcher();
+    // The dispatcher that events sent to or connected on this object use. Defined here so that a
+    // send the compiler can resolve to this one inlines it.
+    virtual EventDispatcher* GetDispatcher() { return m_dispatcher; }
 
     const ObjectHandle& GetHandle() const { return m_self; }
 
@@ -61,7 +62,7 @@ namespace Glimmerfen
     VariantRef GetDatum(HashString name) const;
 
     // Sends through GetDispatcher; an object without a dispatcher sends nothing.
-    void DispatchEvent(HashString name, BaseEvent* event, float delay)
+    [[gnu::always_inline]] void DispatchEvent(HashString name, BaseEvent* event, float delay)
     {
       if (EventDispatcher* dispatcher = GetDispatcher())
         dispatcher->Dispatch(name, event, delay);
