@@ -81,6 +81,40 @@ TEST(PoolAllocator, ExhaustedClassSpillsToTheNextAndTheChunkReturnsToItsOwnClass
     pool.Free(p);
 }
 
+TEST(PoolAllocator, AClassThatGetsAChunkBackServesItsRequestsAgain)
+{
+  PoolAllocator pool(kSmallCounts);
+  std::vector<void*> eights;
+  for (int i = 0; i < 4; ++i)
+    eights.push_back(pool.Allocate(5));
+  std::vector<void*> twelves;  // the spill drains the 12-byte class as well
+  for (int i = 0; i < 4; ++i)
+    twelves.push_back(pool.Allocate(5));
+  ASSERT_EQ(pool.FreeCount(4), 0u);
+  void* fortyEight = pool.Allocate(5);
+  EXPECT_EQ(pool.ClassOf(fortyEight), 5);
+
+  // Each class that gets a chunk back is the first to serve again, the smallest first.
+  pool.Free(twelves[1]);
+  EXPECT_EQ(pool.Allocate(5), twelves[1]);
+  pool.Free(twelves[2]);
+  pool.Free(eights[3]);
+  EXPECT_EQ(pool.Allocate(5), eights[3]);
+  EXPECT_EQ(pool.Allocate(5), twelves[2]);
+  void* next = pool.Allocate(5);
+  EXPECT_EQ(pool.ClassOf(next), 5);
+  EXPECT_NE(next, fortyEight);
+
+  for (void* p : eights)
+    pool.Free(p);
+  for (void* p : twelves)
+    pool.Free(p);
+  pool.Free(fortyEight);
+  pool.Free(next);
+  for (int c = 1; c <= 7; ++c)
+    EXPECT_EQ(pool.FreeCount(c), 4u) << "class " << c;
+}
+
 TEST(PoolAllocator, SpillNeverHandsOutAChunkThatMisalignsTheObject)
 {
   PoolAllocator pool(kSmallCounts);
