@@ -56,6 +56,24 @@ namespace Glimmerfen
       static const HashString name("GameObjectComposition");
       return name;
     }
+
+    // What a parent holds by the category of its type: a space its systems, sub-spaces and game
+    // objects; a game object its components and child game objects; anything else nothing.
+    bool CanHold(const MetaData& parent, const MetaData& child)
+    {
+      if (parent.IsSpace())
+        return child.IsSubSystem() || child.IsSpace() || child.IsGameObjectComposition();
+      if (parent.IsGameObjectComposition())
+        return child.IsComponent() || child.IsGameObjectComposition();
+      return false;
+    }
+
+    // The registered type an element names, found without a report: building it reports.
+    const MetaData* ElementType(XMLNode* element)
+    {
+      MetaRegistry* registry = MetaRegistry::Get();
+      return registry ? registry->Find(element->GetName().GetHash()) : nullptr;
+    }
   }
 
   Factory::Factory()
@@ -115,6 +133,9 @@ namespace Glimmerfen
     XMLFile* document = GetArchetype(HashString(fileName ? fileName : ""));
     if (!document || !document->GetRoot())
       return ObjectHandle();
+    Object* target = space.IsValid() ? space.Get() : nullptr;
+    if (target && !MayHoldChild("Glimmerfen::Factory::BuildFromFile", target->GetMeta(), document->GetRoot()))
+      return ObjectHandle();
     ObjectHandle built;
     {
       const BuildingDocument building(m_building, document);
@@ -126,6 +147,19 @@ namespace Glimmerfen
     if (space.IsValid())
       space->AddChild(object);
     return built;
+  }
+
+  // An element of an object type its parent cannot hold would be built and then dropped by the
+  // parent's AddChild, or attached where it does not belong; it is refused with its subtree.
+  // Unknown and non-object types go on to be built, which reports them.
+  bool Factory::MayHoldChild(const char* function, const MetaData* parentType, XMLNode* child)
+  {
+    const MetaData* childType = ElementType(child);
+    if (!parentType || !childType || !childType->IsA(Glimmerfen::GetMeta<Object>()) || CanHold(*parentType, *childType))
+      return true;
+    GF_ERROR(function, "Element {%s} cannot be held by a {%s}; it is skipped with its subtree.", childType->GetName(),
+             parentType->GetName());
+    return false;
   }
 
   XMLFile* Factory::GetArchetype(HashString fileName)
@@ -236,17 +270,10 @@ namespace Glimmerfen
         mayReuse = true;
     if (!mayReuse)
       return nullptr;
-    // Only a type the parent can hold may name an existing child; anything else is built
-    // (and reported) as a new element.
-    MetaRegistry* registry = MetaRegistry::Get();
-    const MetaData* type = registry ? registry->Find(typeName.GetHash()) : nullptr;
+    // Only a type the parent can hold may name an existing child.
+    const MetaData* type = ElementType(child);
     const MetaData* parentType = object->GetMeta();
-    if (!type || !parentType)
-      return nullptr;
-    const bool holdable = parentType->IsSpace()
-                            ? type->IsSubSystem() || type->IsSpace() || type->IsGameObjectComposition()
-                            : type->IsComponent() || type->IsGameObjectComposition();
-    if (!holdable)
+    if (!type || !parentType || !CanHold(*parentType, *type))
       return nullptr;
     const ObjectHandle found = object->GetChild(typeName, name);
     return found.Get();
@@ -274,6 +301,8 @@ namespace Glimmerfen
     for (unsigned i = 0; i < element->GetChildCount(); ++i)
     {
       XMLNode* childElement = element->GetChild(i);
+      if (!MayHoldChild("Glimmerfen::Factory::CreateObject", start.type, childElement))
+        continue;
       Object* reusable = FindReusable(object, childElement, existing);
       const ObjectHandle childHandle = CreateObject(childElement, childSpace, reusable);
       Object* child = childHandle.Get();

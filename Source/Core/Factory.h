@@ -114,6 +114,9 @@ namespace Glimmerfen
     // The object an existing child element modifies instead of making a new one, or null.
     Object* FindReusable(Object* object, XMLNode* child, const std::vector<HashString>& existingChildNames);
     std::vector<HashString> ExistingChildNames(Object* object);
+    // False, with a report from `function`, for a child element of an object type the parent's
+    // type cannot hold.
+    static bool MayHoldChild(const char* function, const MetaData* parentType, XMLNode* child);
     void NameAndEnter(Object* object, MetaData* type);
     void EnterName(const HashString& name, ObjectHandle handle);
     void RemoveName(const HashString& name, ObjectHandle handle);

@@ -134,6 +134,11 @@ namespace Glimmerfen
     for (unsigned i = 0; i < element->GetChildCount(); ++i)
     {
       XMLNode* childElement = element->GetChild(i);
+      if (!MayHoldChild("Glimmerfen::Factory::CreateObjectSingleStep", start.type, childElement))
+      {
+        load.total -= childElement->CountNodes();  // never queued, so never counted as created
+        continue;
+      }
       Object* reusable = FindReusable(object, childElement, existing);
       load.work.push_back(PendingElement{childElement, childSpace, reusable ? reusable->GetHandle() : ObjectHandle(), result});
     }

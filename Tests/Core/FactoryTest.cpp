@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -273,6 +274,69 @@ namespace FactoryTest
     EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::CreateObject", "Archetype {CycleA.xml}"));
     ASSERT_TRUE(a.IsValid());
     EXPECT_TRUE(static_cast<GameObjectComposition*>(a.Get())->GetChildren().Empty());
+  }
+
+  TEST_F(FactoryBadDocumentTest, AnElementItsParentCannotHoldIsSkippedWithItsSubtree)
+  {
+    struct Mode
+    {
+      const char* function;
+      ObjectHandle (*build)(Factory&, ObjectHandle);
+    };
+    const Mode modes[] = {
+      {"Glimmerfen::Factory::CreateObject",
+       [](Factory& factory, ObjectHandle level) { return factory.CreateGameObjectButDontInit("Misplaced.xml", level); }},
+      {"Glimmerfen::Factory::CreateObjectSingleStep",
+       [](Factory& factory, ObjectHandle level) {
+         factory.StartSingleStepLoad("Misplaced.xml", level);
+         float progress = 0.0f;
+         for (int step = 0; step < 20 && progress < 1.0f; ++step)
+           progress = factory.UpdateSingleStepLoad();
+         EXPECT_EQ(progress, 1.0f) << "the skipped elements do not stall the load";
+         return factory.FinishSingleStepLoad();
+       }},
+    };
+    for (const Mode& mode : modes)
+    {
+      const ObjectHandle built = Keep(mode.build(*m_factory, m_level));
+      const auto reports = GfTest::TakeReports();
+      std::vector<std::string> refused;
+      for (const GfTest::Report& report : reports)
+      {
+        EXPECT_EQ(report.function, mode.function);
+        refused.push_back(report.message);
+      }
+      const std::vector<std::string> expected = {
+        "Element {TestComponent} cannot be held by a {Space}; it is skipped with its subtree.",
+        "Element {TestSubSystem} cannot be held by a {GameObjectComposition}; it is skipped with its subtree.",
+        "Element {Space} cannot be held by a {GameObjectComposition}; it is skipped with its subtree.",
+        "Element {GameObjectComposition} cannot be held by a {TestComponent}; it is skipped with its subtree.",
+      };
+      std::sort(refused.begin(), refused.end());
+      std::vector<std::string> sorted = expected;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(refused, sorted) << mode.function;
+
+      Space* level = SpaceOf(built);
+      ASSERT_NE(level, nullptr) << mode.function;
+      EXPECT_EQ(level->GetGameObjects().Size(), 1u) << mode.function;
+      EXPECT_TRUE(level->GetSystems().Empty()) << mode.function;
+      EXPECT_TRUE(level->GetSubSpaces().Empty()) << mode.function;
+      const ObjectHandle kept = level->GetChild("GameObjectComposition", "kept");
+      ASSERT_TRUE(kept.IsValid()) << mode.function;
+      EXPECT_EQ(Get<TestComponent>(kept)->m_value, 6) << mode.function;
+      EXPECT_TRUE(static_cast<GameObjectComposition*>(kept.Get())->GetChildren().Empty()) << mode.function;
+      for (const char* lost : {"inner", "underComponent"})
+        EXPECT_FALSE(m_factory->GetHandleByName(lost).IsValid()) << mode.function << ": " << lost;
+    }
+  }
+
+  TEST_F(FactoryBadDocumentTest, ADocumentWhoseRootTheSpaceCannotHoldBuildsNothing)
+  {
+    EXPECT_FALSE(m_factory->CreateGameObject("ComponentRoot.xml", m_level).IsValid());
+    EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Factory::BuildFromFile",
+                                      "Element {TestComponent} cannot be held by a {Space}; it is skipped with its subtree."));
+    EXPECT_FALSE(m_factory->GetHandleByName("loose").IsValid());
   }
 
   TEST_F(FactoryBadDocumentTest, AnElementThatIsNoObjectTypeIsSkipped)
