@@ -11,7 +11,7 @@ namespace VEK
   }
 
   ContactManifold::ContactManifold(const ContactKey& a, const ContactKey& b)
-    : m_keyA(a), m_keyB(b), m_inUse{false, false, false, false}
+    : m_keyA(a), m_keyB(b), m_inUse{false, false, false, false}, m_released{false, false, false, false}
   {
     for (auto& pair : m_localPoints)
       pair[0] = pair[1] = Zero3();
@@ -50,9 +50,21 @@ namespace VEK
 
   void ContactManifold::Store(int slot, const ContactPoint& contact)
   {
-    const float accumulated = m_slots[slot].m_accumulatedImpulse;
+    const ContactPoint old = m_slots[slot];
     m_slots[slot] = contact;
-    m_slots[slot].m_accumulatedImpulse = accumulated;
+    m_slots[slot].m_accumulatedImpulse = old.m_accumulatedImpulse;
+    // A curved contact is let go at every step and found again a little further on: it is the
+    // same contact, and it starts from the impulse it ended with, as a held point does. Started
+    // from nothing, a sphere in a pile would be dropped a little each step and never rest.
+    if (m_released[slot])
+    {
+      m_slots[slot].m_lastImpulse = old.m_lastImpulse;
+      m_slots[slot].m_frictionImpulse[0] = old.m_frictionImpulse[0];
+      m_slots[slot].m_frictionImpulse[1] = old.m_frictionImpulse[1];
+      for (int k = 0; k < 4; ++k)
+        m_slots[slot].m_jacobian[k] = old.m_jacobian[k];
+      m_released[slot] = false;
+    }
     m_inUse[slot] = true;
     m_storedDepths[slot] = contact.m_depth;
     m_foundPoints[slot] = contact.m_point;
@@ -108,6 +120,7 @@ namespace VEK
     const bool curved = m_keyA.m_collider->m_type == kSphere || m_keyB.m_collider->m_type == kSphere;
     for (int i = 0; i < 4; ++i)
     {
+      m_released[i] = false;
       if (!m_inUse[i])
         continue;
       ContactPoint& slot = m_slots[i];
@@ -115,6 +128,7 @@ namespace VEK
       if (curved)
       {
         m_inUse[i] = false;
+        m_released[i] = true;
         continue;
       }
       const Vector3 pA = TransformPoint(slot.m_bodyA->m_transform, m_localPoints[i][0]);

@@ -38,6 +38,8 @@ namespace VEK
     float m_storedDepths[4];
     // Where each point was found; a point is held while both bodies keep it near there.
     Vector3 m_foundPoints[4];
+    // Slots a curved contact was let go from at this step's validation.
+    bool m_released[4];
 
   private:
     void Store(int slot, const ContactPoint& contact);

@@ -54,27 +54,46 @@ namespace VEK
     // interior point (coaxial shapes, a sphere over a centre), the cross products vanish and
     // the search would continue along a zero direction; a direction across the line keeps it
     // going.
-    void Discover(Context& ctx, const Vector3& first)
+    bool ClearlyApart(const Vector3& w, const Vector3& n);
+
+    // Returns false when a support shows the shapes clearly apart (tested when `testApart`).
+    bool Discover(Context& ctx, const Vector3& first, bool testApart)
     {
       MprPortal& p = ctx.p;
       Vector3 t1, t2;
       TangentBasis(Normalized(p.c), t1, t2);
       p.v = first;
       ctx.Support(0, p.v);
+      if (testApart && ClearlyApart(p.w[0], p.v))
+        return false;
       p.v = Cross(p.w[0], p.c);
       if (Collapsed(p.v, p.w[0], p.c))
         p.v = t1;
       ctx.Support(1, p.v);
+      if (testApart && ClearlyApart(p.w[1], p.v))
+        return false;
       const Vector3 e0 = Sub(p.w[0], p.c);
       const Vector3 e1 = Sub(p.w[1], p.c);
       p.v = Cross(e0, e1);
       if (Collapsed(p.v, e0, e1))
         p.v = t2;
       ctx.Support(2, p.v);
+      return !(testApart && ClearlyApart(p.w[2], p.v));
+    }
+
+    // Whether the shapes' difference lies wholly more than a centimetre behind the origin in
+    // the direction n, given its farthest point w that way: the shapes are then apart, and no
+    // portal can enclose the origin.
+    bool ClearlyApart(const Vector3& w, const Vector3& n)
+    {
+      constexpr float kClearGap = 0.01f;
+      return SeparationShortcuts() && Dot(w, n) < -kClearGap * Length(n);
     }
 
     // Turns the three points into a portal the ray from the interior point passes through.
-    bool FindPortal(Context& ctx)
+    // Shapes that are apart leave the search circling until its limit of replacements; the
+    // first support that stops short of the origin settles the question at once.
+    bool FindPortal(Context& ctx, bool testApart)
     {
       MprPortal& p = ctx.p;
       for (int replacements = 0;;)
@@ -84,18 +103,24 @@ namespace VEK
         {
           p.v = n;
           ctx.Support(0, n);
+          if (testApart && ClearlyApart(p.w[0], n))
+            return false;
           ctx.Swap(0, 1);
         }
         else if (n = Cross(p.w[1], p.w[0]), Dot(p.c, n) > 0.0f)
         {
           p.v = n;
           ctx.Support(2, n);
+          if (testApart && ClearlyApart(p.w[2], n))
+            return false;
           ctx.Swap(2, 1);
         }
         else if (n = Cross(p.w[0], p.w[2]), Dot(p.c, n) > 0.0f)
         {
           p.v = n;
           ctx.Support(1, n);
+          if (testApart && ClearlyApart(p.w[1], n))
+            return false;
           ctx.Swap(1, 2);
         }
         else
@@ -157,12 +182,18 @@ namespace VEK
       p.c = Scale(n, -std::min(1.0f, 0.5f * width));
       if (IsZero(p.c) || !IsFinite(p.c))
         p.c = Vec(1e-5f, 0.0f, 0.0f);
-      Discover(ctx, n);
-      if (!FindPortal(ctx))
+      Discover(ctx, n, false);
+      if (!FindPortal(ctx, false))
         return false;
       Refine(ctx, false);
       return true;
     }
+  }
+
+  bool& SeparationShortcuts()
+  {
+    static bool enabled = true;
+    return enabled;
   }
 
   MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
@@ -201,8 +232,7 @@ namespace VEK
     // Coincident centres leave no direction to search along.
     if (LengthSq(portal.c) < 1e-20f)
       portal.c = Vec(1e-5f, 0.0f, 0.0f);
-    Discover(ctx, Neg(portal.c));
-    if (!FindPortal(ctx))
+    if (!Discover(ctx, Neg(portal.c), true) || !FindPortal(ctx, true))
       return portal;
     const RefineEnd first = Refine(ctx, true);
     if (first == RefineEnd::Miss)

@@ -34,6 +34,11 @@ namespace VEK
 
   MprPortal MprTest(const MprShape& s0, const MprShape& s1);
 
+  // Whether pairs that are clearly apart may be turned away before the portal search has run
+  // its course (with the same outcome). Off, every pair takes the full search: the reference
+  // the shortcuts are checked against.
+  bool& SeparationShortcuts();
+
   struct MprResult
   {
     Vector3 normal;  // from S0 toward S1

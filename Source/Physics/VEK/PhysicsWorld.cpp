@@ -93,10 +93,18 @@ namespace VEK
     for (ContactManifold* manifold : active)
       manifold->Validate();
     const PairRoutine routine = PairRoutineSlot();
-    const std::size_t n = m_objects.size();
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 1; j < n; ++j)
-        routine(m_objects[i], m_objects[j], &m_contactCache);
+    if (routine == &CollidePair && m_sweepPairs)
+    {
+      for (const PairSweep::Pair& pair : m_pairSweep.Collect(m_objects))
+        routine(m_objects[pair.i], m_objects[pair.j], &m_contactCache);
+    }
+    else
+    {
+      const std::size_t n = m_objects.size();
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+          routine(m_objects[i], m_objects[j], &m_contactCache);
+    }
     for (ContactManifold* manifold : active)
       manifold->MeasureApproach();
     for (ContactManifold* manifold : active)

@@ -8,6 +8,7 @@
 #include "Physics/VEK/CollidePair.h"
 #include "Physics/VEK/ContactCache.h"
 #include "Physics/VEK/PairMemo.h"
+#include "Physics/VEK/PairSweep.h"
 #include "Physics/VEK/PhysicsObject.h"
 #include "Physics/VEK/SleepIslands.h"
 
@@ -46,5 +47,9 @@ namespace VEK
     // Narrow-phase outcomes of resting pairs (see PairMemo.h).
     PairMemo m_pairMemo;
     SleepIslands m_sleepIslands;
+    // Whether the library's own pair routine is handed only the pairs the sweep finds (the
+    // same pairs in the same order); off, it sees every pair.
+    bool m_sweepPairs = true;
+    PairSweep m_pairSweep;
   };
 }

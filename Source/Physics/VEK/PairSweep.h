@@ -1,0 +1,45 @@
+#pragma once
+// The object pairs a step must hand to the narrow phase, found by sorting and sweeping the
+// objects' bounding boxes instead of visiting all n(n-1)/2 pairs. The pairs are exactly those
+// whose collider cubes can pass the narrow phase's cube test, plus every pair the narrow phase
+// would act on before that test (pair callbacks), visited in the all-pairs order (i < j,
+// ascending), so a step is bit for bit the one the all-pairs loop makes.
+#include <cstdint>
+#include <vector>
+
+#include "Physics/VEK/VekMath.h"
+
+namespace VEK
+{
+  class PhysicsObject;
+
+  class PairSweep
+  {
+  public:
+    struct Pair
+    {
+      std::uint32_t i;
+      std::uint32_t j;
+    };
+
+    // The candidate pairs of the objects, by ascending i, then j.
+    const std::vector<Pair>& Collect(const std::vector<PhysicsObject*>& objects);
+
+  private:
+    struct Bounds
+    {
+      Vector3 lo;
+      Vector3 hi;
+      bool immovable;
+      bool empty;   // no colliders: the narrow phase has nothing to test
+      bool always;  // visited with every other object
+    };
+
+    std::vector<Bounds> m_bounds;
+    std::vector<std::uint32_t> m_order;
+    std::vector<std::uint32_t> m_always;
+    std::vector<Pair> m_found;
+    std::vector<std::uint32_t> m_start;
+    std::vector<Pair> m_pairs;
+  };
+}
