@@ -1,6 +1,7 @@
 #include "Physics/VEK/Mpr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Physics/VEK/ContactManifold.h"
@@ -190,6 +191,52 @@ namespace VEK
     }
   }
 
+  namespace
+  {
+    // How far the shape reaches from its centre along the unit direction n; negative when
+    // unknown (a cylinder), which keeps the pair from being turned away.
+    float ReachAlong(const MprShape& shape, const Vector3& n)
+    {
+      if (shape.m_collider->m_type == kSphere)
+        return static_cast<const Sphere&>(*shape.m_collider).Radius();
+      if (shape.m_collider->m_type != kBox)
+        return -1.0f;
+      float reach = 0.0f;
+      for (const Vector3& offset : shape.m_cornerOffsets)
+        reach = std::max(reach, Dot(offset, n));
+      return reach;
+    }
+
+    // Whether a plane parts the two shapes by more than a centimetre, tried across the line
+    // of their centres and across each box face. Such pairs make the portal search run its
+    // full course only to find nothing.
+    bool ShapesClearlyApart(const MprShape& s0, const MprShape& s1)
+    {
+      constexpr float kClearGap = 0.01f;
+      const Vector3 between = Sub(s1.m_centre, s0.m_centre);
+      Vector3 axes[7];
+      int count = 0;
+      if (LengthSq(between) > 0.0f)
+        axes[count++] = Normalized(between);
+      for (const MprShape* shape : {&s0, &s1})
+        if (shape->m_collider->m_type == kBox)
+          for (int k = 0; k < 3; ++k)
+            axes[count++] = Normalized(Vec(El(shape->m_world, 0, k), El(shape->m_world, 1, k), El(shape->m_world, 2, k)));
+      for (int i = 0; i < count; ++i)
+      {
+        const Vector3& n = axes[i];
+        if (!IsFinite(n))
+          continue;
+        const float r0 = ReachAlong(s0, n), r1 = ReachAlong(s1, n);
+        if (r0 < 0.0f || r1 < 0.0f)
+          return false;
+        if (std::fabs(Dot(between, n)) - r0 - r1 > kClearGap)
+          return true;
+      }
+      return false;
+    }
+  }
+
   bool& SeparationShortcuts()
   {
     static bool enabled = true;
@@ -203,7 +250,10 @@ namespace VEK
     {
       const Box& box = static_cast<const Box&>(collider);
       for (int i = 0; i < 8; ++i)
+      {
         m_corners[i] = TransformPoint(m_world, box.m_corners[i]);
+        m_cornerOffsets[i] = Sub(m_corners[i], m_centre);
+      }
     }
     else if (collider.m_type == kCylinder)
       m_hasInverse = Inverse3(m_world, m_inverse);
@@ -214,7 +264,21 @@ namespace VEK
     switch (m_collider->m_type)
     {
     case kBox:
-      return SupportCorners(m_corners, m_centre, d);
+    {
+      // The box support over offsets taken once: the same comparisons, hence the same corner.
+      Vector3 best = m_centre;
+      float bestProjection = 0.0f;
+      for (int i = 0; i < 8; ++i)
+      {
+        const float projection = Dot(m_cornerOffsets[i], d);
+        if (projection > bestProjection)
+        {
+          bestProjection = projection;
+          best = m_corners[i];
+        }
+      }
+      return best;
+    }
     case kSphere:
       return SupportSphere(static_cast<const Sphere&>(*m_collider), m_world, d);
     case kCylinder:
@@ -227,6 +291,8 @@ namespace VEK
   MprPortal MprTest(const MprShape& s0, const MprShape& s1)
   {
     MprPortal portal;
+    if (SeparationShortcuts() && ShapesClearlyApart(s0, s1))
+      return portal;
     Context ctx{s0, s1, portal};
     portal.c = Sub(s0.m_centre, s1.m_centre);
     // Coincident centres leave no direction to search along.
