@@ -160,6 +160,8 @@ namespace VEK
 
   void ContactManifold::MeasureApproach()
   {
+    if (AtRest())
+      return;
     for (int i = 0; i < 4; ++i)
     {
       if (!m_inUse[i])

@@ -8,6 +8,7 @@ namespace VEK
   {
     constexpr float kSleepMotion = 0.0001f;
     constexpr float kMotionCap = 0.001f;
+    constexpr float kFixedStep = 0.016f;
 
     // Damping is a per-second keep factor. Outside [0, 1] the power is undefined (negative
     // base) or grows the speed each step until it overflows, so the integrator holds it there.
@@ -22,7 +23,9 @@ namespace VEK
 
     float Smoothed(const RigidBody& body, float dt)
     {
-      const float b = static_cast<float>(std::pow(0.5, static_cast<double>(dt)));
+      // The fixed step's factor is worked out once; any other step length as it comes.
+      static const float stepFactor = static_cast<float>(std::pow(0.5, static_cast<double>(kFixedStep)));
+      const float b = dt == kFixedStep ? stepFactor : static_cast<float>(std::pow(0.5, static_cast<double>(dt)));
       const float speedSq = Dot(body.m_velocity, body.m_velocity) + Dot(body.m_angularVelocity, body.m_angularVelocity);
       return speedSq * (1.0f - b) + b * body.m_motion;
     }
