@@ -1,0 +1,126 @@
+// The cost of one convex pair test: VEK's portal search beside Bullet's GJK with EPA, over the
+// same seeded set of box pairs, touching and not (as the pile's pairs that pass the cube test).
+#include <benchmark/benchmark.h>
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "Physics/VEK/Mpr.h"
+#include "Physics/VEK/RigidBody.h"
+
+namespace
+{
+  struct PairSpec
+  {
+    float ha[3], hb[3];
+    float offset[3];
+    float yaw, pitch, roll;
+  };
+
+  // Boxes of the pile's sizes whose centres are as far apart as the cube test lets through.
+  const std::vector<PairSpec>& Pairs()
+  {
+    static const std::vector<PairSpec> pairs = [] {
+      std::mt19937 rng(5);
+      std::uniform_real_distribution<float> size(0.25f, 0.5f), unit(-1.0f, 1.0f), angle(-3.14f, 3.14f);
+      std::vector<PairSpec> out;
+      for (int i = 0; i < 256; ++i)
+      {
+        PairSpec p{};
+        for (int k = 0; k < 3; ++k)
+        {
+          p.ha[k] = size(rng);
+          p.hb[k] = size(rng);
+          p.offset[k] = unit(rng) * 1.1f;
+        }
+        p.yaw = angle(rng);
+        p.pitch = angle(rng);
+        p.roll = angle(rng);
+        out.push_back(p);
+      }
+      return out;
+    }();
+    return pairs;
+  }
+
+  void VekPortal(benchmark::State& state)
+  {
+    VEK::SeparationShortcuts() = state.range(0) != 0;
+    std::vector<std::unique_ptr<VEK::Box>> boxes;
+    std::vector<VEK::MprShape> shapes;
+    for (const PairSpec& p : Pairs())
+    {
+      boxes.push_back(std::make_unique<VEK::Box>(p.ha[0], p.ha[1], p.ha[2]));
+      boxes.push_back(std::make_unique<VEK::Box>(p.hb[0], p.hb[1], p.hb[2]));
+      VEK::RigidBody a(VEK::Vec(0, 0, 0), 1.0f), b(VEK::Vec(p.offset[0], p.offset[1], p.offset[2]), 1.0f);
+      b.m_orientation = VEK::QuaternionRotationYawPitchRoll(p.yaw, p.pitch, p.roll);
+      b.UpdateTransform();
+      shapes.emplace_back(*boxes[boxes.size() - 2], a.m_transform);
+      shapes.emplace_back(*boxes.back(), b.m_transform);
+    }
+    int hits = 0;
+    long supports = 0;
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+      const VEK::MprPortal portal = VEK::MprTest(shapes[2 * i], shapes[2 * i + 1]);
+      hits += portal.hit ? 1 : 0;
+      supports += portal.supports;
+      benchmark::DoNotOptimize(portal.v);
+      i = (i + 1) % Pairs().size();
+    }
+    VEK::SeparationShortcuts() = true;
+    state.SetLabel(state.range(0) ? "VEK portal" : "VEK portal, full search");
+    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["supports_per_test"] = static_cast<double>(supports) / static_cast<double>(state.iterations());
+  }
+
+  void BulletGjkEpa(benchmark::State& state)
+  {
+    std::vector<std::unique_ptr<btBoxShape>> boxes;
+    std::vector<btTransform> transforms;
+    for (const PairSpec& p : Pairs())
+    {
+      // Bullet's margin lies inside its box's extents; VEK's boxes have none.
+      boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.ha[0], p.ha[1], p.ha[2])));
+      boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.hb[0], p.hb[1], p.hb[2])));
+      btTransform a, b;
+      a.setIdentity();
+      b.setIdentity();
+      b.setOrigin(btVector3(p.offset[0], p.offset[1], p.offset[2]));
+      btQuaternion q;
+      q.setEulerZYX(p.roll, p.pitch, p.yaw);
+      b.setRotation(q);
+      transforms.push_back(a);
+      transforms.push_back(b);
+    }
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    int hits = 0;
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+      btGjkPairDetector detector(boxes[2 * i].get(), boxes[2 * i + 1].get(), &simplex, &epa);
+      btGjkPairDetector::ClosestPointInput input;
+      input.m_transformA = transforms[2 * i];
+      input.m_transformB = transforms[2 * i + 1];
+      btPointCollector result;
+      detector.getClosestPoints(input, result, nullptr);
+      hits += result.m_hasResult && result.m_distance < 0 ? 1 : 0;
+      benchmark::DoNotOptimize(result.m_distance);
+      i = (i + 1) % Pairs().size();
+    }
+    state.SetLabel("Bullet GJK+EPA");
+    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  }
+}
+
+BENCHMARK(VekPortal)->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
+BENCHMARK(BulletGjkEpa)->Unit(benchmark::kNanosecond);
