@@ -169,3 +169,28 @@ TEST(ContactManifold, EmptiedManifoldStaysAndTakesThePairsNextContact)
   EXPECT_EQ(cache.Active()[0], m);
   EXPECT_EQ(m->PointCount(), 1);
 }
+
+// A resting corner is found again every step a hair from where it is held. It stays the same
+// point with the impulse it carries, and cannot take the slot of another corner (with the four
+// corners of a face held, the area measure would otherwise swap (0.5, -0.5) for the second find
+// of (-0.5, -0.5), and the face would stand on three corners).
+TEST(ContactManifold, APointFoundAgainKeepsItsSlotAndImpulse)
+{
+  Pair pair;
+  VEK::ContactCache& cache = pair.scene.world->m_contactCache;
+  const Vector3 corners[4] = {V(-0.5f, -0.5f, 1), V(-0.5f, 0.5f, 1), V(0.5f, -0.5f, 1), V(0.5f, 0.5f, 1)};
+  for (const Vector3& p : corners)
+    cache.AddContact(pair.Contact(p));
+  VEK::ContactManifold& m = *cache.Active()[0];
+  for (int i = 0; i < 4; ++i)
+    m.m_slots[i].m_lastImpulse = 0.25f;
+  for (const Vector3& near : {V(-0.505f, -0.496f, 1), V(-0.5f, -0.51f, 0.995f), V(0.49f, 0.5f, 1)})
+    cache.AddContact(pair.Contact(near));
+  for (const Vector3& p : corners)
+    EXPECT_TRUE(Holds(m, p)) << p.x << ", " << p.y;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(m.m_slots[i].m_lastImpulse, 0.25f) << "slot " << i;
+  // A point elsewhere still competes by the area rule.
+  cache.AddContact(pair.Contact(V(-0.9f, -0.9f, 1)));
+  EXPECT_TRUE(Holds(m, V(-0.9f, -0.9f, 1)));
+}
