@@ -169,18 +169,12 @@ namespace VEK
       return RefineEnd::Exhausted;
     }
 
-    // The discovery, portal search and refinement along the direction n, from an interior point
-    // behind the origin. The point sits one unit back, or half the difference's width along n
-    // when the shapes are thinner than that: further back it would lie outside them, and the
-    // portal found from there means nothing.
+    // The discovery, portal search and refinement along the direction n, from the interior
+    // point one unit behind the origin.
     bool ContactPass(Context& ctx, const Vector3& n)
     {
       MprPortal& p = ctx.p;
-      const Vector3 front = Sub(ctx.s0.Support(n), ctx.s1.Support(Neg(n)));
-      const Vector3 back = Sub(ctx.s0.Support(Neg(n)), ctx.s1.Support(n));
-      p.supports += 2;
-      const float width = Dot(Sub(front, back), n);
-      p.c = Scale(n, -std::min(1.0f, 0.5f * width));
+      p.c = Neg(n);
       if (IsZero(p.c) || !IsFinite(p.c))
         p.c = Vec(1e-5f, 0.0f, 0.0f);
       Discover(ctx, n, false);
