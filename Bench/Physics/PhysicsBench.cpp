@@ -165,6 +165,44 @@ namespace
     }
   }
 
+  // The pile once every body sleeps: what a step costs when nothing moves.
+  void SettledPile(benchmark::State& state)
+  {
+    const int engine = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    auto peer = Make(engine);
+    std::vector<int> bodies;
+    BuildPile(*peer, count, bodies);
+    constexpr int kMaxSteps = 6250;  // 100 s
+    int settledAt = -1;
+    for (int step = 1; step <= kMaxSteps && settledAt < 0; ++step)
+    {
+      peer->Step();
+      bool all = true;
+      for (int b : bodies)
+        all = all && peer->Asleep(b);
+      if (all)
+        settledAt = step;
+    }
+    if (settledAt < 0)
+    {
+      state.SkipWithError("the pile did not come to rest within 100 s");
+      return;
+    }
+    for (auto _ : state)
+    {
+      peer->Step();
+      benchmark::DoNotOptimize(peer.get());
+    }
+    int asleep = 0;
+    for (int b : bodies)
+      asleep += peer->Asleep(b) ? 1 : 0;
+    state.SetLabel(Name(engine));
+    state.counters["bodies"] = count;
+    state.counters["steps_to_all_asleep"] = settledAt;
+    state.counters["asleep_share_end"] = static_cast<double>(asleep) / count;
+  }
+
   void Pile(benchmark::State& state)
   {
     const int engine = static_cast<int>(state.range(0));
@@ -324,6 +362,7 @@ BENCHMARK(Pile)
     ->ArgsProduct({{kVek, kBullet, kBulletSimple, kBulletMatched}, {50, 200, 800}})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
+BENCHMARK(SettledPile)->ArgsProduct({{kVek, kBullet}, {200}})->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(Slide)->Apply([](auto* b) { EngineArgs(b, {{1}, {7}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tunnel)
     ->Apply([](auto* b) { EngineArgs(b, {{20, 5}, {20, 25}, {50, 5}, {50, 25}, {100, 5}, {100, 25}}); })
