@@ -54,6 +54,12 @@ namespace Glimmerfen
       out.Clear();
       return;
     }
+    // An empty out holds nothing an argument could borrow, so the result may go straight into it.
+    if (out.IsEmpty() && !out.IsOwner())
+    {
+      m_wrapper(out, instance, args, count);
+      return;
+    }
     Variant result;
     m_wrapper(result, instance, args, count);
     out = std::move(result);
