@@ -411,6 +411,54 @@ namespace VEK
     }
   }
 
+  namespace
+  {
+    const PairMemoEntry* LinkedEntry(PhysicsObject& a, int ia, PhysicsObject& b, int ib)
+    {
+      // Kept by a movable side: a floor touches every body of a pile, a body only a few others.
+      PhysicsObject& owner = a.m_body.IsImmovable() ? b : a;
+      const PhysicsObject* other = &owner == &a ? &b : &a;
+      std::vector<RestWatch::Link>& links = owner.m_rest.m_links;
+      for (const RestWatch::Link& link : links)
+        if (link.other == other && link.index == ia && link.otherIndex == ib)
+          return link.entry;
+      const PairMemoEntry* entry = a.m_world->m_pairMemo.Find(&a, ia, &b, ib);
+      if (entry)
+        links.push_back(RestWatch::Link{other, ia, ib, entry});
+      return entry;
+    }
+  }
+
+  bool ReplaySettledPair(PhysicsObject* a, PhysicsObject* b)
+  {
+    if (a->m_body.IsImmovable() && b->m_body.IsImmovable())
+      return true;
+    const PhysicsWorld& world = *a->m_world;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+      for (std::size_t i = 0; i < a->m_colliders.size(); ++i)
+      {
+        const unsigned ga = a->m_logics[i]->m_group;
+        for (std::size_t j = 0; j < b->m_colliders.size(); ++j)
+        {
+          if (!GroupsLinked(world.m_collideTable, world.m_ghostTable, ga, b->m_logics[j]->m_group))
+            continue;
+          const PairMemoEntry* entry = LinkedEntry(*a, static_cast<int>(i), *b, static_cast<int>(j));
+          if (pass == 0)
+          {
+            if (!entry || !entry->valid)
+              return false;
+            continue;
+          }
+          for (const PairMemoEvent& e : entry->events)
+            if (e.overlap)
+              RecordOverlap(Side{e.object0, e.index0}, Side{e.object1, e.index1});
+        }
+      }
+    }
+    return true;
+  }
+
   void CollidePair(PhysicsObject* a, PhysicsObject* b, ContactCache* cache)
   {
     if (a->m_body.IsImmovable() && b->m_body.IsImmovable())

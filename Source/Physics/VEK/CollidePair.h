@@ -9,6 +9,10 @@ namespace VEK
 
   // The world's pair routine; `a` has the lower index in the world's object list.
   void CollidePair(PhysicsObject* a, PhysicsObject* b, ContactCache* cache);
+  // For a pair of settled objects (see RestWatch.h): hands on the overlap records of the last
+  // step and leaves the manifolds alone. False, doing nothing, when some linked collider pair
+  // has no recorded outcome; the pair must then be tested.
+  bool ReplaySettledPair(PhysicsObject* a, PhysicsObject* b);
   using PairRoutine = void (*)(PhysicsObject*, PhysicsObject*, ContactCache*);
   // The library-wide pair routine called by every world's step; initially CollidePair.
   PairRoutine& PairRoutineSlot();

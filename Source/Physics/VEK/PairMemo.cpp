@@ -18,6 +18,12 @@ namespace VEK
     return m_entries[Key{a, ia, b, ib}];
   }
 
+  const PairMemoEntry* PairMemo::Find(const PhysicsObject* a, int ia, const PhysicsObject* b, int ib) const
+  {
+    const auto it = m_entries.find(Key{a, ia, b, ib});
+    return it == m_entries.end() ? nullptr : &it->second;
+  }
+
   void PairMemo::Forget(const PhysicsObject* object)
   {
     std::erase_if(m_entries, [object](const auto& entry) { return entry.first.a == object || entry.first.b == object; });

@@ -37,6 +37,8 @@ namespace VEK
   {
   public:
     PairMemoEntry& Slot(const PhysicsObject* a, int ia, const PhysicsObject* b, int ib);
+    // The entry of the pair, or null when there is none.
+    const PairMemoEntry* Find(const PhysicsObject* a, int ia, const PhysicsObject* b, int ib) const;
     // Off, every pair is searched afresh each step (the reference the memo must equal).
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool Enabled() const { return m_enabled; }

@@ -15,6 +15,7 @@ namespace VEK
   const std::vector<PairSweep::Pair>& PairSweep::Collect(const std::vector<PhysicsObject*>& objects)
   {
     const std::size_t n = objects.size();
+    m_objects = objects;
     m_bounds.resize(n);
     m_order.clear();
     m_always.clear();

@@ -24,6 +24,9 @@ namespace VEK
 
     // The candidate pairs of the objects, by ascending i, then j.
     const std::vector<Pair>& Collect(const std::vector<PhysicsObject*>& objects);
+    // The pairs of the last Collect, and the object list they were collected from.
+    const std::vector<Pair>& Last() const { return m_pairs; }
+    const std::vector<PhysicsObject*>& LastObjects() const { return m_objects; }
 
   private:
     struct Bounds
@@ -41,5 +44,6 @@ namespace VEK
     std::vector<Pair> m_found;
     std::vector<std::uint32_t> m_start;
     std::vector<Pair> m_pairs;
+    std::vector<PhysicsObject*> m_objects;
   };
 }

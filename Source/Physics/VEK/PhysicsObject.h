@@ -5,6 +5,7 @@
 
 #include "Physics/VEK/Collider.h"
 #include "Physics/VEK/ColliderLogic.h"
+#include "Physics/VEK/RestWatch.h"
 #include "Physics/VEK/RigidBody.h"
 
 namespace VEK
@@ -49,5 +50,6 @@ namespace VEK
     // Colliders are owned by whoever created them; logic records by the object.
     std::vector<Collider*> m_colliders;
     std::vector<std::unique_ptr<ColliderLogic>> m_logics;
+    RestWatch m_rest;
   };
 }

@@ -69,11 +69,29 @@ namespace VEK
     }
     m_contactCache.RemoveBody(body);
     m_pairMemo.Forget(object);
+    for (PhysicsObject* other : m_objects)
+      other->m_rest.m_links.clear();
     // Overlap records naming the removed object would survive until the next step and could
     // name a new object made at the same address.
     for (PhysicsObject* other : m_objects)
       for (auto& logic : other->m_logics)
         std::erase_if(logic->m_collisions, [object](const CollisionRecord& r) { return r.m_otherObject == object; });
+  }
+
+  void PhysicsWorld::ObserveRest(bool routineIsOwn)
+  {
+    // Settled pairs are handed on from the memo's records, which only the library's own routine
+    // keeps; a changed group table may change any pair's outcome.
+    const bool reset = !routineIsOwn || !m_pairMemo.Enabled() ||
+                       !std::equal(m_collideTable, m_collideTable + kGroupCount, m_lastCollideTable) ||
+                       !std::equal(m_ghostTable, m_ghostTable + kGroupCount, m_lastGhostTable);
+    std::copy(m_collideTable, m_collideTable + kGroupCount, m_lastCollideTable);
+    std::copy(m_ghostTable, m_ghostTable + kGroupCount, m_lastGhostTable);
+    for (PhysicsObject* object : m_objects)
+    {
+      object->m_rest.Observe(*object, reset);
+      object->m_body.m_settled = object->m_rest.Settled();
+    }
   }
 
   void PhysicsWorld::Step(float dt)
@@ -83,6 +101,8 @@ namespace VEK
       return;
     m_timeAccumulator -= kStepSize;
 
+    const PairRoutine routine = PairRoutineSlot();
+    ObserveRest(routine == &CollidePair);
     for (PhysicsObject* object : m_objects)
     {
       for (auto& logic : object->m_logics)
@@ -91,19 +111,28 @@ namespace VEK
     }
     const std::vector<ContactManifold*>& active = m_contactCache.Active();
     for (ContactManifold* manifold : active)
-      manifold->Validate();
-    const PairRoutine routine = PairRoutineSlot();
+      if (!manifold->m_keyA.m_body->m_settled || !manifold->m_keyB.m_body->m_settled)
+        manifold->Validate();
+    auto visit = [this, routine](PhysicsObject* a, PhysicsObject* b) {
+      if (a->m_body.m_settled && b->m_body.m_settled && ReplaySettledPair(a, b))
+        return;
+      routine(a, b, &m_contactCache);
+    };
     if (routine == &CollidePair && m_sweepPairs)
     {
-      for (const PairSweep::Pair& pair : m_pairSweep.Collect(m_objects))
-        routine(m_objects[pair.i], m_objects[pair.j], &m_contactCache);
+      // Settled objects have kept their boxes since the last sweep, which found these pairs.
+      const bool allSettled =
+          std::all_of(m_objects.begin(), m_objects.end(), [](const PhysicsObject* o) { return o->m_body.m_settled; });
+      const bool reuse = allSettled && m_pairSweep.LastObjects() == m_objects;
+      for (const PairSweep::Pair& pair : reuse ? m_pairSweep.Last() : m_pairSweep.Collect(m_objects))
+        visit(m_objects[pair.i], m_objects[pair.j]);
     }
     else
     {
       const std::size_t n = m_objects.size();
       for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
-          routine(m_objects[i], m_objects[j], &m_contactCache);
+          visit(m_objects[i], m_objects[j]);
     }
     for (ContactManifold* manifold : active)
       manifold->MeasureApproach();

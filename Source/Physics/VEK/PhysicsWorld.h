@@ -51,5 +51,12 @@ namespace VEK
     // same pairs in the same order); off, it sees every pair.
     bool m_sweepPairs = true;
     PairSweep m_pairSweep;
+
+  private:
+    // Marks the objects whose resting pairs this step may leave alone.
+    void ObserveRest(bool routineIsOwn);
+
+    std::uint32_t m_lastCollideTable[kGroupCount] = {};
+    std::uint32_t m_lastGhostTable[kGroupCount] = {};
   };
 }

@@ -48,6 +48,9 @@ namespace VEK
     bool m_sleptThisStep = false;
     // Scratch of the world's sleep grouping: the body's place in the object list.
     int m_islandIndex = -1;
+    // Set by the world at the start of a step: the body has lain still with unchanged inputs
+    // long enough that its resting pairs are left as they are.
+    bool m_settled = false;
   };
 
   // The library-wide gravity, shared by every world.
