@@ -134,12 +134,18 @@ namespace VEK
         for (std::size_t j = i + 1; j < n; ++j)
           visit(m_objects[i], m_objects[j]);
     }
+    // Resting manifolds take no part in the solve; picked out once, in their order, they are not
+    // looked at again by every pass.
+    m_solving.clear();
     for (ContactManifold* manifold : active)
+      if (!manifold->AtRest())
+        m_solving.push_back(manifold);
+    for (ContactManifold* manifold : m_solving)
       manifold->MeasureApproach();
-    for (ContactManifold* manifold : active)
+    for (ContactManifold* manifold : m_solving)
       manifold->WarmStart();
     for (int pass = 0; pass < kSolverIterations; ++pass)
-      for (ContactManifold* manifold : active)
+      for (ContactManifold* manifold : m_solving)
         manifold->Solve(kStepSize);
     for (PhysicsObject* object : m_objects)
       object->m_body.IntegratePosition(kStepSize);

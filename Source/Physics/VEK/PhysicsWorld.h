@@ -56,6 +56,7 @@ namespace VEK
     // Marks the objects whose resting pairs this step may leave alone.
     void ObserveRest(bool routineIsOwn);
 
+    std::vector<ContactManifold*> m_solving;
     std::uint32_t m_lastCollideTable[kGroupCount] = {};
     std::uint32_t m_lastGhostTable[kGroupCount] = {};
   };
