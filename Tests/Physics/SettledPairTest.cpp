@@ -55,6 +55,24 @@ namespace
                                      : static_cast<VEK::Collider*>(scene.Make<VEK::Sphere>(0.42f));
         bodies.push_back(scene.Add(shape, V(x, y, 0.5f + 0.4f * static_cast<float>(i % 3)), 1.0f, kBodyGroup));
       }
+    // Two bodies of two boxes each, one resting on the other: four linked collider pairs.
+    for (int level = 0; level < 2; ++level)
+    {
+      VEK::PhysicsObject* compound = nullptr;
+      for (int part = 0; part < 2; ++part)
+      {
+        VEK::Box* box = scene.Make<VEK::Box>(0.3f, 0.3f, 0.3f);
+        VEK::SetEl(box->m_offset, 1, 3, 0.6f * static_cast<float>(part) - 0.3f);
+        if (!compound)
+          compound = scene.Add(box, V(0, 0, 0.3f + 0.6f * static_cast<float>(level)), 1.0f, kBodyGroup);
+        else
+          compound->AddCollider(box);
+      }
+      for (auto& logic : compound->m_logics)
+        logic->m_group = static_cast<std::uint16_t>(kBodyGroup);
+      compound->ComputeInertia();
+      bodies.push_back(compound);
+    }
     Outcome run;
     for (int step = 0; step < 1600; ++step)
     {
@@ -86,7 +104,8 @@ namespace
         Put(run.trace, o->m_body.m_velocity);
         Put(run.trace, o->m_body.m_angularVelocity);
         run.trace.push_back(o->m_body.m_isAwake ? 1u : 0u);
-        run.trace.push_back(static_cast<std::uint32_t>(o->m_logics[0]->m_collisions.size()));
+        for (const auto& logic : o->m_logics)
+          run.trace.push_back(static_cast<std::uint32_t>(logic->m_collisions.size()));
         run.settledBodySteps += o->m_body.m_settled ? 1 : 0;
       }
       run.trace.push_back(static_cast<std::uint32_t>(sensor->m_logics[0]->m_collisions.size()));

@@ -434,28 +434,28 @@ namespace VEK
     if (a->m_body.IsImmovable() && b->m_body.IsImmovable())
       return true;
     const PhysicsWorld& world = *a->m_world;
-    for (int pass = 0; pass < 2; ++pass)
+    // Every linked collider pair must have its record before any is handed on. Objects with
+    // more linked pairs than are kept at hand are tested as usual.
+    constexpr std::size_t kAtHand = 8;
+    const PairMemoEntry* atHand[kAtHand];
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < a->m_colliders.size(); ++i)
     {
-      for (std::size_t i = 0; i < a->m_colliders.size(); ++i)
+      const unsigned ga = a->m_logics[i]->m_group;
+      for (std::size_t j = 0; j < b->m_colliders.size(); ++j)
       {
-        const unsigned ga = a->m_logics[i]->m_group;
-        for (std::size_t j = 0; j < b->m_colliders.size(); ++j)
-        {
-          if (!GroupsLinked(world.m_collideTable, world.m_ghostTable, ga, b->m_logics[j]->m_group))
-            continue;
-          const PairMemoEntry* entry = LinkedEntry(*a, static_cast<int>(i), *b, static_cast<int>(j));
-          if (pass == 0)
-          {
-            if (!entry || !entry->valid)
-              return false;
-            continue;
-          }
-          for (const PairMemoEvent& e : entry->events)
-            if (e.overlap)
-              RecordOverlap(Side{e.object0, e.index0}, Side{e.object1, e.index1});
-        }
+        if (!GroupsLinked(world.m_collideTable, world.m_ghostTable, ga, b->m_logics[j]->m_group))
+          continue;
+        const PairMemoEntry* entry = LinkedEntry(*a, static_cast<int>(i), *b, static_cast<int>(j));
+        if (!entry || !entry->valid || found == kAtHand)
+          return false;
+        atHand[found++] = entry;
       }
     }
+    for (std::size_t k = 0; k < found; ++k)
+      for (const PairMemoEvent& e : atHand[k]->events)
+        if (e.overlap)
+          RecordOverlap(Side{e.object0, e.index0}, Side{e.object1, e.index1});
     return true;
   }
 
