@@ -21,6 +21,7 @@
 #include "Core/SuperSystem.h"
 #include "Core/Transform.h"
 #include "Math/Vector3.h"
+#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
@@ -73,17 +74,7 @@ namespace
     bool m_active = false;
   };
 
-  const MetaListEntry kTypes[] = {
-    MetaEntry<int>("int", &Meta::RegisterInt),
-    MetaEntry<char>("char", &Meta::RegisterChar),
-    MetaEntry<unsigned>("unsigned", &Meta::RegisterUnsigned),
-    MetaEntry<bool>("bool", &Meta::RegisterBool),
-    MetaEntry<float>("float", &Meta::RegisterFloat),
-    MetaEntry<const char*>("cstr", &Meta::RegisterCStr),
-    MetaEntry<void>("void", &Meta::RegisterVoid),
-    MetaEntry<double>("double", &Meta::RegisterDouble),
-    MetaEntry<Meta::ReflectedLong>("long", &Meta::RegisterLong),
-    MetaEntry<uint64_t>("unsigned __int64", &Meta::RegisterUInt64),
+  const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
     MetaEntry<MetaFunction>("MetaFunction"),
     MetaEntry<Variant>("Variant"),
     MetaEntry<VariantRef>("VariantRef"),
@@ -105,7 +96,7 @@ namespace
     MetaEntry<SuperSystem>("SuperSystem"),
     MetaEntry<Factory>("Factory"),
     MetaEntry<ResourceManager>("ResourceManager"),
-  };
+  });
 
   // A resource tree holding the one level document.
   const std::filesystem::path& TreeRoot()

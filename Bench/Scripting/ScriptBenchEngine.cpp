@@ -6,6 +6,7 @@
 #include "Core/DataBank.h"
 #include "Core/Space.h"
 #include "Math/Vector3.h"
+#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
@@ -24,17 +25,7 @@ namespace ScriptBench
 
     std::span<const MetaListEntry> Types()
     {
-      static const MetaListEntry kTypes[] = {
-        MetaEntry<int>("int", &Meta::RegisterInt),
-        MetaEntry<char>("char", &Meta::RegisterChar),
-        MetaEntry<unsigned>("unsigned", &Meta::RegisterUnsigned),
-        MetaEntry<bool>("bool", &Meta::RegisterBool),
-        MetaEntry<float>("float", &Meta::RegisterFloat),
-        MetaEntry<const char*>("cstr", &Meta::RegisterCStr),
-        MetaEntry<void>("void", &Meta::RegisterVoid),
-        MetaEntry<double>("double", &Meta::RegisterDouble),
-        MetaEntry<Meta::ReflectedLong>("long", &Meta::RegisterLong),
-        MetaEntry<uint64_t>("unsigned __int64", &Meta::RegisterUInt64),
+      static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
         MetaEntry<MetaFunction>("MetaFunction"),
         MetaEntry<Variant>("Variant"),
         MetaEntry<VariantRef>("VariantRef"),
@@ -51,7 +42,7 @@ namespace ScriptBench
         MetaEntry<BaseEvent>("BaseEvent"),
         MetaEntry<UpdateEvent>("UpdateEvent"),
         MetaEntry<ScriptEvent>("ScriptEvent"),
-      };
+      });
       return kTypes;
     }
   }

@@ -11,6 +11,7 @@
 #include "Math/Normal3.h"
 #include "Math/Point3.h"
 #include "Math/Ray3.h"
+#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
@@ -32,17 +33,7 @@ namespace ScriptTest
   {
     std::span<const MetaListEntry> Types()
     {
-      static const MetaListEntry kTypes[] = {
-        MetaEntry<int>("int", &Meta::RegisterInt),
-        MetaEntry<char>("char", &Meta::RegisterChar),
-        MetaEntry<unsigned>("unsigned", &Meta::RegisterUnsigned),
-        MetaEntry<bool>("bool", &Meta::RegisterBool),
-        MetaEntry<float>("float", &Meta::RegisterFloat),
-        MetaEntry<const char*>("cstr", &Meta::RegisterCStr),
-        MetaEntry<void>("void", &Meta::RegisterVoid),
-        MetaEntry<double>("double", &Meta::RegisterDouble),
-        MetaEntry<Meta::ReflectedLong>("long", &Meta::RegisterLong),
-        MetaEntry<uint64_t>("unsigned __int64", &Meta::RegisterUInt64),
+      static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
         MetaEntry<MetaFunction>("MetaFunction"),
         MetaEntry<Variant>("Variant"),
         MetaEntry<VariantRef>("VariantRef"),
@@ -78,7 +69,7 @@ namespace ScriptTest
         MetaEntry<ResourceManager>("ResourceManager"),
         MetaEntry<ScriptingSuperSystem>("ScriptingSuperSystem"),
         MetaEntry<SubSystem>("SubSystem"),
-      };
+      });
       return kTypes;
     }
 
