@@ -26,6 +26,11 @@
 #include "Core/Transform.h"
 #include "Core/WinGameClock.h"
 #include "Core/WindowConfig.h"
+#include "GameLogic/AIGroup.h"
+#include "GameLogic/AISubSystem.h"
+#include "GameLogic/ButtonComponent.h"
+#include "GameLogic/FollowComponent.h"
+#include "GameLogic/GameFlowEvents.h"
 #include "Math/AABB.h"
 #include "Math/GfColor.h"
 #include "Math/Normal3.h"
@@ -106,12 +111,12 @@ namespace Glimmerfen
         MetaEntry("MotionEmitterComponent"),
         MetaEntry("MotionListenerComponent"),
         MetaEntry("PhysicsComponent"),
-        MetaEntry("ButtonComponent"),
+        MetaEntry<ButtonComponent>("ButtonComponent"),
         MetaEntry("SpawnPoint"),
         MetaEntry("Spawner"),
-        MetaEntry("FollowComponent"),
-        MetaEntry("AIGroup"),
-        MetaEntry("AISubSystem"),
+        MetaEntry<FollowComponent>("FollowComponent"),
+        MetaEntry<AIGroup>("AIGroup"),
+        MetaEntry<AISubSystem>("AISubSystem"),
         MetaEntry<BaseEvent>("BaseEvent"),
         MetaEntry<UpdateEvent>("UpdateEvent"),
         MetaEntry("KeyEvent"),
@@ -147,13 +152,13 @@ namespace Glimmerfen
         MetaEntry("CollisionPersistedEvent"),
         MetaEntry("CollisionEndedEvent"),
         MetaEntry("PhysicsPerformanceEvent"),
-        MetaEntry("StartGameEvent"),
-        MetaEntry("PauseGameEvent"),
-        MetaEntry("ResumeGameEvent"),
-        MetaEntry("RestartGameEvent"),
-        MetaEntry("MuteMusicEvent"),
-        MetaEntry("ToggleFullscreenEvent"),
-        MetaEntry("QuitGameEvent"),
+        MetaEntry<StartGameEvent>("StartGameEvent"),
+        MetaEntry<PauseGameEvent>("PauseGameEvent"),
+        MetaEntry<ResumeGameEvent>("ResumeGameEvent"),
+        MetaEntry<RestartGameEvent>("RestartGameEvent"),
+        MetaEntry<MuteMusicEvent>("MuteMusicEvent"),
+        MetaEntry<ToggleFullscreenEvent>("ToggleFullscreenEvent"),
+        MetaEntry<QuitGameEvent>("QuitGameEvent"),
         MetaEntry("GraphicsEvent"),
         MetaEntry("GraphicsPerformanceEvent"),
         MetaEntry<SuperSystem>("SuperSystem"),
