@@ -1,8 +1,12 @@
 # One library per engine subsystem: every .cpp below the subsystem's folder belongs to it.
-# Headers are included relative to Source/ ("Utilities/HashString.h").
+# Headers are included relative to Source/ ("Utilities/HashString.h"). EXCLUDE names subfolders
+# that are targets of their own (Physics/VEK below the physics binding).
 function(gf_subsystem name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Source/${dir}/*.cpp")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/Source/${dir}/${sub}/")
+  endforeach()
   if(NOT sources)
     # A subsystem whose issue has not landed yet still exists as a target, so that
     # the layers above it link in the documented order.

@@ -12,6 +12,7 @@ namespace Platform
   namespace
   {
     PerformanceCounter* g_counter = nullptr;
+    LocalClock* g_localClock = nullptr;
   }
 
   int64_t MonotonicNanoseconds()
@@ -51,8 +52,12 @@ namespace Platform
     return path;
   }
 
+  void SetLocalClock(LocalClock* clock) { g_localClock = clock; }
+
   LocalDateTime GetLocalDateTime()
   {
+    if (g_localClock)
+      return g_localClock->Now();
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);

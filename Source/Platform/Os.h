@@ -37,6 +37,16 @@ namespace Platform
     int year, month, day, hour, minute, second;
   };
   LocalDateTime GetLocalDateTime();
+  // Where GetLocalDateTime reads from.
+  class LocalClock
+  {
+  public:
+    virtual ~LocalClock() = default;
+    virtual LocalDateTime Now() = 0;
+  };
+  // Installs a clock in place of the system's local time (tests: FixedLocalClock in
+  // OsHeadless.h); null restores the real one.
+  void SetLocalClock(LocalClock* clock);
 
   // One entry of a directory listing.
   struct DirEntry

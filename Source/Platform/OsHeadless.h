@@ -1,6 +1,6 @@
 #pragma once
-// Headless doubles of the Os layer: a performance counter that tests advance by hand and a
-// directory watch whose changes tests inject.
+// Headless doubles of the Os layer: a performance counter that tests advance by hand, a local
+// clock that shows a set time, and a directory watch whose changes tests inject.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +25,18 @@ namespace Platform
   private:
     int64_t m_frequency;
     int64_t m_count;
+  };
+
+  // Shows the date and time a test set.
+  class FixedLocalClock final : public LocalClock
+  {
+  public:
+    explicit FixedLocalClock(LocalDateTime time) : m_time(time) {}
+    LocalDateTime Now() override { return m_time; }
+    void Set(LocalDateTime time) { m_time = time; }
+
+  private:
+    LocalDateTime m_time;
   };
 
   // Reports exactly the changes a test injected since the last poll.

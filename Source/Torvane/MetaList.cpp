@@ -41,6 +41,9 @@
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/Variant.h"
+#include "Physics/CollisionEvents.h"
+#include "Physics/Component/PhysicsComponent.h"
+#include "Physics/SubSystem/PhysicsSubSystem.h"
 #include "Scripting/PyObjectWrapper.h"
 #include "Scripting/PyScriptComponent.h"
 #include "Scripting/ScriptEvent.h"
@@ -110,7 +113,7 @@ namespace Glimmerfen
         MetaEntry("SoundListenerComponent"),
         MetaEntry("MotionEmitterComponent"),
         MetaEntry("MotionListenerComponent"),
-        MetaEntry("PhysicsComponent"),
+        MetaEntry<PhysicsComponent>("PhysicsComponent"),
         MetaEntry<ButtonComponent>("ButtonComponent"),
         MetaEntry("SpawnPoint"),
         MetaEntry("Spawner"),
@@ -146,12 +149,12 @@ namespace Glimmerfen
         MetaEntry("PlaySoundEvent"),
         MetaEntry("UpdateRTPCEvent"),
         MetaEntry("PostSoundTriggerEvent"),
-        MetaEntry("PhysicsTriggerCollidedEvent"),
+        MetaEntry<PhysicsTriggerCollidedEvent>("PhysicsTriggerCollidedEvent"),
         MetaEntry<InterpolationCompleteEvent>("InterpolationCompleteEvent"),
-        MetaEntry("CollisionStartedEvent"),
-        MetaEntry("CollisionPersistedEvent"),
-        MetaEntry("CollisionEndedEvent"),
-        MetaEntry("PhysicsPerformanceEvent"),
+        MetaEntry<CollisionStartedEvent>("CollisionStartedEvent"),
+        MetaEntry<CollisionPersistedEvent>("CollisionPersistedEvent"),
+        MetaEntry<CollisionEndedEvent>("CollisionEndedEvent"),
+        MetaEntry<PhysicsPerformanceEvent>("PhysicsPerformanceEvent"),
         MetaEntry<StartGameEvent>("StartGameEvent"),
         MetaEntry<PauseGameEvent>("PauseGameEvent"),
         MetaEntry<ResumeGameEvent>("ResumeGameEvent"),
@@ -178,7 +181,7 @@ namespace Glimmerfen
         MetaEntry("BitmapRenderSystem"),
         MetaEntry("DebugRenderSystem"),
         MetaEntry("ParticleRenderSystem"),
-        MetaEntry("PhysicsSubSystem"),
+        MetaEntry<PhysicsSubSystem>("PhysicsSubSystem"),
     };
     static_assert(sizeof(kMetaList) / sizeof(kMetaList[0]) == 125, "the game reflects 125 types");
     return kMetaList;

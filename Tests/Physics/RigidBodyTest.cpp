@@ -175,6 +175,35 @@ TEST(RigidBody, SleepingBodyIgnoresGravityUntilWoken)
   EXPECT_GT(o->m_body.m_position.x, 0.0f);
 }
 
+// A push or a velocity given to a sleeping body from outside the step must move it in the next
+// step and keep it moving, however small: the motion measure of a body asleep for a while sits
+// below the threshold, and the step that applies the velocity would put it straight back to
+// sleep with its velocity zeroed.
+TEST(RigidBody, WokenBodyKeepsASmallVelocityPastTheNextStep)
+{
+  Scene scene(V(0, 0, 0));
+  VEK::PhysicsObject* o = scene.Add(scene.Make<VEK::Box>(0.5f, 0.5f, 0.5f), V(0, 0, 3), 1.0f, 3);
+  scene.Step(300);
+  ASSERT_FALSE(o->m_body.m_isAwake);
+  for (float speed : {0.002f, 0.05f})
+  {
+    const float x0 = o->m_body.m_position.x;
+    o->m_body.m_velocity = V(speed, 0, 0);
+    o->m_body.Wake();
+    scene.Step();
+    EXPECT_TRUE(o->m_body.m_isAwake) << speed;
+    EXPECT_GT(o->m_body.m_position.x, x0) << speed;
+    const float x1 = o->m_body.m_position.x;
+    scene.Step(10);
+    EXPECT_TRUE(o->m_body.m_isAwake) << speed;
+    EXPECT_GT(o->m_body.m_velocity.x, 0.0f) << speed;
+    EXPECT_GT(o->m_body.m_position.x, x1) << speed;
+    // Left alone, it comes to rest and sleeps again.
+    scene.Step(2000);
+    EXPECT_FALSE(o->m_body.m_isAwake) << speed;
+  }
+}
+
 TEST(RigidBody, SetStaticKeepsABackupAndIgnoresARestoreWithoutOne)
 {
   VEK::RigidBody half(V(0, 0, 0), 2.0f);

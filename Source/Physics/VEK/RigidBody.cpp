@@ -188,6 +188,13 @@ namespace VEK
       m_torque = Scale(m_torque, scale);
   }
 
+  void RigidBody::Wake()
+  {
+    m_isAwake = true;
+    if (m_motion < 2.0f * kSleepMotion)
+      m_motion = 2.0f * kSleepMotion;
+  }
+
   void RigidBody::SetStatic(bool isStatic)
   {
     if (isStatic)

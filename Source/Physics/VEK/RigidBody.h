@@ -20,6 +20,10 @@ namespace VEK
     // whole torque accumulator, including torque added earlier in the step.
     void AddForceAtPoint(const Vector3& force, const Vector3& point, float scale);
     void SetStatic(bool isStatic);
+    // Wakes the body for a push or a velocity from outside the step: the next step integrates
+    // it from the awake path, and its motion measure starts above the sleep threshold so that a
+    // small push is not cancelled by the same step's sleep test.
+    void Wake();
     bool IsImmovable() const { return m_inverseMass == 0.0f; }
 
     float m_inverseMass;
