@@ -5,6 +5,8 @@
 #include "GameLogic/ButtonComponent.h"
 #include "GameLogic/FollowComponent.h"
 #include "GameLogic/GameFlowEvents.h"
+#include "GameLogic/SpawnPoint.h"
+#include "GameLogic/Spawner.h"
 #include "Meta/TypeBuilder.h"
 
 namespace Glimmerfen
@@ -86,6 +88,41 @@ namespace Glimmerfen
       .Method<&ButtonComponent::DispatchMenuEvent>("DispatchMenuEvent")
       .Register();
     AddObjectProperty<ButtonComponent>("ButtonComponent");
+  }
+
+  void Spawner::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<Spawner>(meta)
+      .Base<Component>()
+      .Component()
+      .Allocator()
+      .Member<&Spawner::m_targetName>("m_targetName")
+      .Member<&Spawner::m_targetName2>("m_targetName2")
+      .Member<&Spawner::m_targetName3>("m_targetName3")
+      .Member<&Spawner::m_targetName4>("m_targetName4")
+      .Member<&Spawner::m_spawnCount>("m_spawnCount")
+      .Member<&Spawner::m_spawnDelay>("m_spawnDelay")
+      .Member<&Spawner::m_activationDistance>("m_activationDistance")
+      .Member<&Spawner::m_safetyZoneDistance>("m_safetyZoneDistance")
+      .Member<&Spawner::m_outOfEnemiesAmount>("m_outOfEnemiesAmount")
+      .Member<&Spawner::m_active>("m_active")
+      .Method<&Spawner::SetIsActive>("SetIsActive")
+      .Method<&Spawner::GetIsActive>("GetIsActive")
+      .Register();
+    AddObjectProperty<Spawner>("Spawner");
+  }
+
+  void SpawnPoint::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<SpawnPoint>(meta)
+      .Base<Component>()
+      .Component()
+      .Allocator()
+      .Member<&SpawnPoint::m_enabled>("m_enabled")
+      .Member<&SpawnPoint::m_spawnDelay>("m_spawnDelay")
+      .Member<&SpawnPoint::m_spawnFile>("m_spawnFile")
+      .Register();
+    AddObjectProperty<SpawnPoint>("SpawnPoint");
   }
 
   // The game-flow events carry no members of their own.

@@ -31,6 +31,8 @@
 #include "GameLogic/ButtonComponent.h"
 #include "GameLogic/FollowComponent.h"
 #include "GameLogic/GameFlowEvents.h"
+#include "GameLogic/SpawnPoint.h"
+#include "GameLogic/Spawner.h"
 #include "Math/AABB.h"
 #include "Math/GfColor.h"
 #include "Math/Normal3.h"
@@ -115,8 +117,8 @@ namespace Glimmerfen
         MetaEntry("MotionListenerComponent"),
         MetaEntry<PhysicsComponent>("PhysicsComponent"),
         MetaEntry<ButtonComponent>("ButtonComponent"),
-        MetaEntry("SpawnPoint"),
-        MetaEntry("Spawner"),
+        MetaEntry<SpawnPoint>("SpawnPoint"),
+        MetaEntry<Spawner>("Spawner"),
         MetaEntry<FollowComponent>("FollowComponent"),
         MetaEntry<AIGroup>("AIGroup"),
         MetaEntry<AISubSystem>("AISubSystem"),

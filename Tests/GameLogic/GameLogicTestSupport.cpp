@@ -11,6 +11,12 @@
 #include "GameLogic/ButtonComponent.h"
 #include "GameLogic/FollowComponent.h"
 #include "GameLogic/GameFlowEvents.h"
+#include "GameLogic/SpawnPoint.h"
+#include "GameLogic/Spawner.h"
+#include "Math/GfColor.h"
+#include "Physics/CollisionEvents.h"
+#include "Physics/Component/PhysicsComponent.h"
+#include "Physics/SubSystem/PhysicsSubSystem.h"
 #include "Math/Vector3.h"
 #include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
@@ -40,11 +46,15 @@ namespace GameLogicTest
         MetaEntry<Space>("Space"),
         MetaEntry<ResourceBase>("ResourceBase"),
         MetaEntry<Vector3>("Vector3"),
+        MetaEntry<GfColor>("GfColor"),
         MetaEntry<Component>("Component"),
         MetaEntry<GameObjectComposition>("GameObjectComposition"),
         MetaEntry<Transform>("Transform"),
         MetaEntry<DrawStandIn>("DrawComponent"),
+        MetaEntry<PhysicsComponent>("PhysicsComponent"),
         MetaEntry<ButtonComponent>("ButtonComponent"),
+        MetaEntry<SpawnPoint>("SpawnPoint"),
+        MetaEntry<Spawner>("Spawner"),
         MetaEntry<FollowComponent>("FollowComponent"),
         MetaEntry<AIGroup>("AIGroup"),
         MetaEntry<AISubSystem>("AISubSystem"),
@@ -55,6 +65,11 @@ namespace GameLogicTest
         MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
         MetaEntry<CoreInitializationEvent>("CoreInitializationEvent"),
         MetaEntry<DatabankChangeEvent>("DatabankChangeEvent"),
+        MetaEntry<PhysicsTriggerCollidedEvent>("PhysicsTriggerCollidedEvent"),
+        MetaEntry<CollisionStartedEvent>("CollisionStartedEvent"),
+        MetaEntry<CollisionPersistedEvent>("CollisionPersistedEvent"),
+        MetaEntry<CollisionEndedEvent>("CollisionEndedEvent"),
+        MetaEntry<PhysicsPerformanceEvent>("PhysicsPerformanceEvent"),
         MetaEntry<StartGameEvent>("StartGameEvent"),
         MetaEntry<PauseGameEvent>("PauseGameEvent"),
         MetaEntry<ResumeGameEvent>("ResumeGameEvent"),
@@ -66,6 +81,7 @@ namespace GameLogicTest
         MetaEntry<Factory>("Factory"),
         MetaEntry<ResourceManager>("ResourceManager"),
         MetaEntry<SubSystem>("SubSystem"),
+        MetaEntry<PhysicsSubSystem>("PhysicsSubSystem"),
       });
       return kTypes;
     }
@@ -114,9 +130,10 @@ namespace GameLogicTest
     return object ? object->AsGOC() : nullptr;
   }
 
-  void Engine::Update(float dt)
+  void Engine::Update(float dt, ObjectHandle space)
   {
     UpdateEvent event(dt);
-    m_core->DispatchEvent("OnUpdate", &event, 0.0f);
+    Object* target = space.IsValid() ? space.Get() : static_cast<Object*>(m_core);
+    target->DispatchEvent("OnUpdate", &event, 0.0f);
   }
 }

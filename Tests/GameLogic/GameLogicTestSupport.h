@@ -37,8 +37,8 @@ namespace GameLogicTest
 
     // Builds the object document into the level space (or the given space) and initialises it.
     GameObjectComposition* Make(const char* file, ObjectHandle space = ObjectHandle());
-    // Sends "OnUpdate" with the step to the active space, as a frame's update does.
-    void Update(float dt);
+    // Sends "OnUpdate" with the step to the active space (or the given one), as a frame's update does.
+    void Update(float dt, ObjectHandle space = ObjectHandle());
 
     static Transform* TransformOf(GameObjectComposition* object) { return object->FindComponent<Transform>(); }
     template <typename T>
