@@ -33,13 +33,19 @@ function(gf_test_suite dir)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# One Google Benchmark executable per folder of Bench/.
+# One Google Benchmark executable per folder of Bench/. The test command runs each once with a
+# minimal time (RUN_ARGS may narrow it further), so that a benchmark that crashes or asserts
+# fails the suite; the figures themselves come from runs by hand.
 function(gf_bench dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;RUN_ARGS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Bench/${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(Bench${dir} ${sources})
   target_link_libraries(Bench${dir} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  add_test(NAME Bench.${dir}.RunsOnce
+           COMMAND Bench${dir} --benchmark_min_time=0.001 ${ARG_RUN_ARGS}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(Bench.${dir}.RunsOnce PROPERTIES LABELS Bench TIMEOUT 120)
 endfunction()
