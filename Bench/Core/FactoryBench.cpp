@@ -11,6 +11,7 @@
 
 #include "Core/Component.h"
 #include "Core/CoreEvents.h"
+#include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
 #include "Core/Factory.h"
 #include "Core/GameObjectComposition.h"
@@ -20,11 +21,12 @@
 #include "Core/Space.h"
 #include "Core/SuperSystem.h"
 #include "Core/Transform.h"
+#include "Math/MathTypes.h"
 #include "Math/Vector3.h"
-#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
 #include "Utilities/EngineAllocator.h"
@@ -74,29 +76,8 @@ namespace
     bool m_active = false;
   };
 
-  const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-    MetaEntry<MetaFunction>("MetaFunction"),
-    MetaEntry<Variant>("Variant"),
-    MetaEntry<VariantRef>("VariantRef"),
-    MetaEntry<Object>("Object"),
-    MetaEntry<ObjectHandle>("ObjectHandle"),
-    MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-    MetaEntry<ResourceFactoryBase>("ResourceFactoryBase"),
-    MetaEntry<DataBank>("DataBank"),
-    MetaEntry<Space>("Space"),
-    MetaEntry<ResourceBase>("ResourceBase"),
-    MetaEntry<Vector3>("Vector3"),
-    MetaEntry<Component>("Component"),
-    MetaEntry<GameObjectComposition>("GameObjectComposition"),
-    MetaEntry<Transform>("Transform"),
-    MetaEntry<Health>("Health"),
-    MetaEntry<Tag>("Tag"),
-    MetaEntry<BaseEvent>("BaseEvent"),
-    MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
-    MetaEntry<SuperSystem>("SuperSystem"),
-    MetaEntry<Factory>("Factory"),
-    MetaEntry<ResourceManager>("ResourceManager"),
-  });
+  const std::vector<MetaListEntry> kTypes =
+      JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes()}, {MetaEntry<Health>("Health"), MetaEntry<Tag>("Tag")});
 
   // A resource tree holding the one level document.
   const std::filesystem::path& TreeRoot()

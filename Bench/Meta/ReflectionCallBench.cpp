@@ -9,6 +9,7 @@
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/PropertyHolder.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
@@ -36,13 +37,7 @@ namespace
     }
   };
 
-  const MetaListEntry kTypes[] = {
-      MetaEntry<int>("int", &Meta::RegisterInt),
-      MetaEntry<float>("float", &Meta::RegisterFloat),
-      MetaEntry<void>("void", &Meta::RegisterVoid),
-      MetaEntry<MetaFunction>("MetaFunction"),
-      MetaEntry<Lamp>("Lamp"),
-  };
+  const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes()}, {MetaEntry<Lamp>("Lamp")});
 
   // ---- peer: std::function ----
 

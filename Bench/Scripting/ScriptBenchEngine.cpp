@@ -3,18 +3,21 @@
 #include <vector>
 
 #include "Core/CoreEvents.h"
+#include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
 #include "Core/Space.h"
+#include "Math/MathTypes.h"
 #include "Math/Vector3.h"
-#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
 #include "Scripting/PyObjectWrapper.h"
 #include "Scripting/PythonInterpreter.h"
 #include "Scripting/ScriptEvent.h"
+#include "Scripting/ScriptingTypes.h"
 #include "Utilities/Allocator.h"
 
 namespace ScriptBench
@@ -25,24 +28,8 @@ namespace ScriptBench
 
     std::span<const MetaListEntry> Types()
     {
-      static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-        MetaEntry<MetaFunction>("MetaFunction"),
-        MetaEntry<Variant>("Variant"),
-        MetaEntry<VariantRef>("VariantRef"),
-        MetaEntry<Object>("Object"),
-        MetaEntry<ObjectHandle>("ObjectHandle"),
-        MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-        MetaEntry<DataBank>("DataBank"),
-        MetaEntry<Space>("Space"),
-        MetaEntry<Vector3>("Vector3"),
-        MetaEntry<PyObjectWrapper>("PyObjectWrapper"),
-        MetaEntry<Component>("Component"),
-        MetaEntry<GameObjectComposition>("GameObjectComposition"),
-        MetaEntry<BenchTarget>("BenchTarget"),
-        MetaEntry<BaseEvent>("BaseEvent"),
-        MetaEntry<UpdateEvent>("UpdateEvent"),
-        MetaEntry<ScriptEvent>("ScriptEvent"),
-      });
+      static const std::vector<MetaListEntry> kTypes =
+          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes()}, {MetaEntry<BenchTarget>("BenchTarget")});
       return kTypes;
     }
   }

@@ -12,6 +12,13 @@ namespace
 {
   constexpr std::size_t kLive = 10000;
 
+  // Tells the compiler that the memory behind the pointer is seen from outside, without letting
+  // the pointer itself be rewritten.
+  inline void EscapeAddress(const void* pointer)
+  {
+    asm volatile("" : : "r"(pointer) : "memory");
+  }
+
   struct Malloc
   {
     void* Allocate(std::size_t size) { return std::malloc(size); }
@@ -44,9 +51,11 @@ namespace
     std::vector<uint32_t> order(1 << 16);
     for (uint32_t& index : order)
       index = static_cast<uint32_t>(random() % kLive);
-    // The live table escapes, so that both peers really store each new block in it.
-    void** table = live.data();
-    benchmark::DoNotOptimize(table);
+    // The live table escapes, so that both peers really store each new block in it. The escape
+    // is input-only: the read-write DoNotOptimize of Google Benchmark 1.7 lets g++ 12 at -O3
+    // reload the pointer from a stack slot it never wrote, and the loop frees garbage.
+    void** const table = live.data();
+    EscapeAddress(table);
     std::size_t step = 0;
     for (auto _ : state)
     {

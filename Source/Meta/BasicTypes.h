@@ -1,6 +1,7 @@
 #pragma once
 // Registrations of the basic value types and of the two text types "cstr" and "void". Each
-// installs an allocator, a copier and (for the numbers) number, string and Python converters.
+// installs an allocator, a copier and (for the numbers) number and string converters; their
+// Python converters come with scripting (Scripting/BasicPyConverters.h).
 #include <cstdint>
 
 #include "Meta/StandardOperations.h"
@@ -40,15 +41,6 @@ namespace Glimmerfen
     public:
       void ToString(HashString& out, const void* instance) override;
       void FromString(const HashString& text, void* instance) override;
-    };
-
-    // Python converters of the basic types and of HashString (text crosses as UTF-8).
-    template <typename T>
-    class StandardPyObjectConverter : public PyObjectConverter
-    {
-    public:
-      PyObject* ToPyObject(const void* instance) override;
-      void FromPyObject(PyObject* object, void* instance) override;
     };
   }
 }

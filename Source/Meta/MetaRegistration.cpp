@@ -1,5 +1,6 @@
 #include "Meta/MetaRegistration.h"
 
+#include <cstring>
 #include <vector>
 
 #include "Meta/MetaData.h"
@@ -22,6 +23,59 @@ namespace Glimmerfen
       static std::vector<ListedType> types;
       return types;
     }
+  }
+
+  std::vector<MetaListEntry> JoinMetaTypeLists(std::initializer_list<MetaTypeList> lists,
+                                               std::initializer_list<MetaListEntry> own)
+  {
+    std::vector<MetaListEntry> joined;
+    for (MetaTypeList list : lists)
+      joined.insert(joined.end(), list.begin(), list.end());
+    for (const MetaListEntry& entry : own)
+    {
+      bool replaced = false;
+      for (MetaListEntry& listed : joined)
+        if (std::strcmp(listed.name, entry.name) == 0)
+        {
+          listed = entry;
+          replaced = true;
+          break;
+        }
+      if (!replaced)
+        joined.push_back(entry);
+    }
+    return joined;
+  }
+
+  std::vector<MetaListEntry> OrderMetaTypeLists(std::span<const char* const> names,
+                                                std::initializer_list<MetaTypeList> lists)
+  {
+    std::vector<MetaListEntry> ordered;
+    ordered.reserve(names.size());
+    for (const char* name : names)
+    {
+      MetaListEntry found = MetaEntry(name);
+      int holding = 0;
+      for (MetaTypeList list : lists)
+        for (const MetaListEntry& entry : list)
+          if (std::strcmp(entry.name, name) == 0 && ++holding == 1)
+            found = entry;
+      if (holding > 1)
+        GF_ERROR("Glimmerfen::OrderMetaTypeLists", "Type {%s} is listed %d times; the first entry is registered.", name,
+                 holding);
+      ordered.push_back(found);
+    }
+    for (MetaTypeList list : lists)
+      for (const MetaListEntry& entry : list)
+      {
+        bool named = false;
+        for (const char* name : names)
+          named = named || std::strcmp(entry.name, name) == 0;
+        if (!named)
+          GF_ERROR("Glimmerfen::OrderMetaTypeLists", "Type {%s} is listed by its subsystem but has no place in the order; it is not registered.",
+                   entry.name);
+      }
+    return ordered;
   }
 
   void RegisterMetaTypes(std::span<const MetaListEntry> list)

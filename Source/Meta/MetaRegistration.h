@@ -1,17 +1,25 @@
 #pragma once
-// The list of reflected types and the two-pass registration over it. The program's full list
-// lives with the game (Source/Torvane/MetaList.cpp); tests pass lists of the types they need.
+// The list of reflected types and the two-pass registration over it. Each subsystem lists the
+// types it builds, with their registrations, in one file of its own (Meta/MetaTypes.cpp,
+// Core/CoreTypes.cpp, ...). The game's list (Source/Torvane/MetaList.cpp) names every type in
+// its order and draws each entry from those lists; tests and benchmarks join the lists of the
+// layers they link and add their own types.
 //
-//   static const MetaListEntry kTypes[] = {
-//     MetaEntry<int>("int", &Meta::RegisterInt),   // a registration function of its own
-//     MetaEntry<Vector3>("Vector3"),                // Vector3::RegisterMeta
-//     MetaEntry("GraphicsSuperSystem"),             // not built yet: a descriptor with its name only
-//   };
-//   RegisterMetaTypes(kTypes);
+//   std::span<const MetaListEntry> MathTypes()
+//   {
+//     static const MetaListEntry kTypes[] = {
+//       MetaEntry<Vector3>("Vector3"),                // Vector3::RegisterMeta
+//       MetaEntry<int>("int", &Meta::RegisterInt),   // a registration function of its own
+//     };
+//     return kTypes;
+//   }
+//   RegisterMetaTypes(JoinMetaTypeLists({MetaTypes(), MathTypes()}, {MetaEntry<Probe>("Probe")}));
 //   ...
 //   ReleaseMetaTypes();
 #include <cstddef>
+#include <initializer_list>
 #include <span>
+#include <vector>
 
 #include "Meta/MetaType.h"
 
@@ -42,6 +50,20 @@ namespace Glimmerfen
   {
     return MetaListEntry{name, nullptr, nullptr};
   }
+
+  using MetaTypeList = std::span<const MetaListEntry>;
+
+  // The entries of the subsystem lists in the order given, then the program's own entries (test
+  // types, stand-ins for types of layers it does not link). An own entry with the name of a
+  // listed one takes its place.
+  std::vector<MetaListEntry> JoinMetaTypeLists(std::initializer_list<MetaTypeList> lists,
+                                               std::initializer_list<MetaListEntry> own = {});
+
+  // One entry per name, in the names' order: the entry of that name from the lists, or one with
+  // the name only (a type not built yet). A listed entry whose name is not among the names is
+  // reported, since it would never be registered.
+  std::vector<MetaListEntry> OrderMetaTypeLists(std::span<const char* const> names,
+                                                std::initializer_list<MetaTypeList> lists);
 
   // Creates the registry and one descriptor per entry (filling the slots), runs every
   // registration in list order, then lets each type without a handle converter inherit its

@@ -1,7 +1,8 @@
 #pragma once
 // The standard value operations over a C++ type T. Types with text, number or Python forms of
 // their own specialize StandardStringConverter, StandardNumberConverter or
-// StandardPyObjectConverter (the basic types in Meta/BasicTypes.cpp, the math types with them).
+// StandardPyObjectConverter (the basic types in Meta/BasicTypes.cpp; their Python forms, which
+// need the interpreter, in Scripting/BasicPyConverters.cpp).
 #include <new>
 
 #include "Meta/MetaInterfaces.h"

@@ -8,6 +8,7 @@
 #include "Core/SuperSystemPublishing.h"
 #include "Core/Factory.h"
 #include "Meta/TypeBuilder.h"
+#include "Scripting/BasicPyConverters.h"
 #include "Scripting/PythonError.h"
 #include "Scripting/ScriptAttributeWriter.h"
 #include "Scripting/MathPyConverters.h"
@@ -31,7 +32,6 @@ namespace Glimmerfen
     m_name = HashString("ScriptingSuperSystem");
     SetMeta(::Glimmerfen::GetMeta<ScriptingSuperSystem>());
     Python::StartInterpreter();
-    Python::AttachMathConverters();
     InitScriptRunner::Install(this);
     SetScriptAttributeWriter(&Python::WriteScriptAttributes);
   }
@@ -138,5 +138,8 @@ namespace Glimmerfen
         .Method<&ScriptingSuperSystem::RunScript>("RunScript")
         .Register();
     AddSuperSystemGetter<ScriptingSuperSystem>(meta.GetName());
+    // The value types cross to Python wherever scripting is registered, before any system runs.
+    Python::AttachBasicConverters();
+    Python::AttachMathConverters();
   }
 }

@@ -14,6 +14,7 @@
 #include "Core/ConnectMember.h"
 #include "Core/Core.h"
 #include "Core/CoreEvents.h"
+#include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
 #include "Core/Factory.h"
 #include "Core/FramePacing.h"
@@ -35,10 +36,11 @@
 #include "Core/Transform.h"
 #include "Core/WinGameClock.h"
 #include "Core/WindowConfig.h"
-#include "Meta/BasicTypeList.h"
+#include "Math/MathTypes.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/PropertyHolder.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
@@ -342,44 +344,8 @@ namespace CoreLoopTest
 
   std::span<const MetaListEntry> Types()
   {
-    static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-      MetaEntry<MetaFunction>("MetaFunction"),
-      MetaEntry<Variant>("Variant"),
-      MetaEntry<VariantRef>("VariantRef"),
-      MetaEntry<Object>("Object"),
-      MetaEntry<ObjectHandle>("ObjectHandle"),
-      MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-      MetaEntry<GameClock>("GameClock"),
-      MetaEntry<WinGameClock>("WinGameClock"),
-      MetaEntry<ResourceFactoryBase>("ResourceFactoryBase"),
-      MetaEntry<DataBank>("DataBank"),
-      MetaEntry<Space>("Space"),
-      MetaEntry<ResourceBase>("ResourceBase"),
-      MetaEntry<Vector3>("Vector3"),
-      MetaEntry<Component>("Component"),
-      MetaEntry<GameObjectComposition>("GameObjectComposition"),
-      MetaEntry<WindowConfig>("WindowConfig"),
-      MetaEntry<GraphicsConfig>("GraphicsConfig"),
-      MetaEntry<GlobalConfig>("GlobalConfig"),
-      MetaEntry<AudioConfig>("AudioConfig"),
-      MetaEntry<Transform>("Transform"),
-      MetaEntry<BaseEvent>("BaseEvent"),
-      MetaEntry<UpdateEvent>("UpdateEvent"),
-      MetaEntry<FrameChangeEvent>("FrameChangeEvent"),
-      MetaEntry<CoreInitializationEvent>("CoreInitializationEvent"),
-      MetaEntry<CoreUpdateMsgPerformanceEvent>("CoreUpdateMsgPerformanceEvent"),
-      MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
-      MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
-      MetaEntry<DatabankChangeEvent>("DatabankChangeEvent"),
-      MetaEntry<Core>("Core"),
-      MetaEntry<SuperSystem>("SuperSystem"),
-      MetaEntry<SubSystem>("SubSystem"),
-      MetaEntry<Factory>("Factory"),
-      MetaEntry<ResourceManager>("ResourceManager"),
+    static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes()}, {
       MetaEntry<ScriptingStandIn>("ScriptingSuperSystem"),
-      MetaEntry<InterpolationSystem>("InterpolationSystem"),
-      MetaEntry<PropertyInterpolator>("PropertyInterpolator"),
-      MetaEntry<InterpolationCompleteEvent>("InterpolationCompleteEvent"),
       MetaEntry<BitmapRendererStandIn>("BitmapRenderSystem"),
       MetaEntry<AudioStandIn>("AudioSuperSystem"),
     });

@@ -2,6 +2,7 @@
 
 #include "Core/AudioConfig.h"
 #include "Core/ConnectMember.h"
+#include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
 #include "Core/GlobalConfig.h"
 #include "Core/GraphicsConfig.h"
@@ -10,11 +11,12 @@
 #include "Core/SuperSystem.h"
 #include "Core/Transform.h"
 #include "Core/WindowConfig.h"
+#include "Math/MathTypes.h"
 #include "Math/Vector3.h"
-#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
 #include "Support/GfTest.h"
@@ -34,36 +36,9 @@ namespace FactoryTest
 
     std::span<const MetaListEntry> Types()
     {
-      static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-        MetaEntry<MetaFunction>("MetaFunction"),
-        MetaEntry<Variant>("Variant"),
-        MetaEntry<VariantRef>("VariantRef"),
-        MetaEntry<Object>("Object"),
-        MetaEntry<ObjectHandle>("ObjectHandle"),
-        MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-        MetaEntry<ResourceFactoryBase>("ResourceFactoryBase"),
-        MetaEntry<DataBank>("DataBank"),
-        MetaEntry<Space>("Space"),
-        MetaEntry<ResourceBase>("ResourceBase"),
-        MetaEntry<Vector3>("Vector3"),
-        MetaEntry<Component>("Component"),
-        MetaEntry<GameObjectComposition>("GameObjectComposition"),
-        MetaEntry<WindowConfig>("WindowConfig"),
-        MetaEntry<GraphicsConfig>("GraphicsConfig"),
-        MetaEntry<GlobalConfig>("GlobalConfig"),
-        MetaEntry<AudioConfig>("AudioConfig"),
-        MetaEntry<Transform>("Transform"),
+      static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes()}, {
         MetaEntry<TestComponent>("TestComponent"),
         MetaEntry<SkeletonStandIn>("Skeleton"),
-        MetaEntry<BaseEvent>("BaseEvent"),
-        MetaEntry<UpdateEvent>("UpdateEvent"),
-        MetaEntry<FrameChangeEvent>("FrameChangeEvent"),
-        MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
-        MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
-        MetaEntry<SuperSystem>("SuperSystem"),
-        MetaEntry<Factory>("Factory"),
-        MetaEntry<ResourceManager>("ResourceManager"),
-        MetaEntry<SubSystem>("SubSystem"),
         MetaEntry<TestSubSystem>("TestSubSystem"),
       });
       return kTypes;

@@ -10,13 +10,16 @@
 #include "Core/BaseEvent.h"
 #include "Core/Core.h"
 #include "Core/CoreEvents.h"
+#include "Core/CoreTypes.h"
 #include "Core/InterpolationSystem.h"
 #include "Core/PropertyInterpolator.h"
 #include "Core/SuperSystem.h"
+#include "Math/MathTypes.h"
 #include "Math/Vector3.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/PropertyHolder.h"
 #include "Meta/Variant.h"
 #include "Support/GfTest.h"
@@ -60,30 +63,7 @@ namespace
 
   std::span<const MetaListEntry> Types()
   {
-    static const MetaListEntry kTypes[] = {
-      MetaEntry<int>("int", &Meta::RegisterInt),
-      MetaEntry<unsigned>("unsigned", &Meta::RegisterUnsigned),
-      MetaEntry<bool>("bool", &Meta::RegisterBool),
-      MetaEntry<float>("float", &Meta::RegisterFloat),
-      MetaEntry<double>("double", &Meta::RegisterDouble),
-      MetaEntry<const char*>("cstr", &Meta::RegisterCStr),
-      MetaEntry<void>("void", &Meta::RegisterVoid),
-      MetaEntry<uint64_t>("unsigned __int64", &Meta::RegisterUInt64),
-      MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-      MetaEntry<MetaFunction>("MetaFunction"),
-      MetaEntry<Variant>("Variant"),
-      MetaEntry<VariantRef>("VariantRef"),
-      MetaEntry<Vector3>("Vector3"),
-      MetaEntry<Object>("Object"),
-      MetaEntry<ObjectHandle>("ObjectHandle"),
-      MetaEntry<BaseEvent>("BaseEvent"),
-      MetaEntry<UpdateEvent>("UpdateEvent"),
-      MetaEntry<Core>("Core"),
-      MetaEntry<SuperSystem>("SuperSystem"),
-      MetaEntry<InterpolationSystem>("InterpolationSystem"),
-      MetaEntry<PropertyInterpolator>("PropertyInterpolator"),
-      MetaEntry<InterpolationCompleteEvent>("InterpolationCompleteEvent"),
-    };
+    static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes()});
     return kTypes;
   }
 

@@ -1,16 +1,18 @@
 #include "ObjectModelTestSupport.h"
 
 #include "Core/ConnectMember.h"
+#include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
 #include "Core/GameClock.h"
 #include "Core/SuperSystem.h"
 #include "Core/Transform.h"
 #include "Core/WinGameClock.h"
+#include "Math/MathTypes.h"
 #include "Math/Vector3.h"
-#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
 
@@ -26,36 +28,10 @@ namespace ObjectModelTest
   {
     std::span<const MetaListEntry> Types()
     {
-      static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-        MetaEntry<MetaFunction>("MetaFunction"),
-        MetaEntry<Variant>("Variant"),
-        MetaEntry<VariantRef>("VariantRef"),
-        MetaEntry<Object>("Object"),
-        MetaEntry<ObjectHandle>("ObjectHandle"),
-        MetaEntry<GameClock>("GameClock"),
-        MetaEntry<WinGameClock>("WinGameClock"),
-        MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-        MetaEntry<DataBank>("DataBank"),
-        MetaEntry<Space>("Space"),
-        MetaEntry<Vector3>("Vector3"),
-        MetaEntry<Component>("Component"),
-        MetaEntry<GameObjectComposition>("GameObjectComposition"),
-        MetaEntry<Transform>("Transform"),
+      static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes()}, {
         MetaEntry<ProbeComponent>("ProbeComponent"),
         MetaEntry<PhysicsStandIn>("PhysicsComponent"),
         MetaEntry<ShapeComponent>("ShapeComponent"),
-        MetaEntry<BaseEvent>("BaseEvent"),
-        MetaEntry<UpdateEvent>("UpdateEvent"),
-        MetaEntry<FrameChangeEvent>("FrameChangeEvent"),
-        MetaEntry<DatabankChangeEvent>("DatabankChangeEvent"),
-        MetaEntry<CollisionEvent>("CollisionEvent"),
-        MetaEntry<TimerEvent>("TimerEvent"),
-        MetaEntry<CoreUpdateMsgPerformanceEvent>("CoreUpdateMsgPerformanceEvent"),
-        MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
-        MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
-        MetaEntry<CoreInitializationEvent>("CoreInitializationEvent"),
-        MetaEntry<SuperSystem>("SuperSystem"),
-        MetaEntry<SubSystem>("SubSystem"),
         MetaEntry<ProbeSystem>("ProbeSystem"),
         MetaEntry<OtherSystem>("OtherSystem"),
       });

@@ -1,29 +1,13 @@
 #include "GameLogicTestSupport.h"
 
-#include "Core/DataBank.h"
-#include "Core/ResourceBase.h"
-#include "Core/ResourceFactoryBase.h"
-#include "Core/Space.h"
-#include "Core/SubSystem.h"
-#include "Core/SuperSystem.h"
-#include "GameLogic/AIGroup.h"
-#include "GameLogic/AISubSystem.h"
-#include "GameLogic/ButtonComponent.h"
-#include "GameLogic/FollowComponent.h"
-#include "GameLogic/GameFlowEvents.h"
-#include "GameLogic/SpawnPoint.h"
-#include "GameLogic/Spawner.h"
-#include "Math/GfColor.h"
-#include "Physics/CollisionEvents.h"
-#include "Physics/Component/PhysicsComponent.h"
-#include "Physics/SubSystem/PhysicsSubSystem.h"
-#include "Math/Vector3.h"
-#include "Meta/BasicTypeList.h"
-#include "Meta/BasicTypes.h"
-#include "Meta/MetaFunction.h"
+#include "Core/CoreTypes.h"
+#include "GameLogic/GameLogicTypes.h"
+#include "Math/MathTypes.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/TypeBuilder.h"
-#include "Meta/Variant.h"
+#include "Physics/PhysicsTypes.h"
+#include "Scripting/ScriptingTypes.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -33,56 +17,9 @@ namespace GameLogicTest
   {
     std::span<const MetaListEntry> Types()
     {
-      static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-        MetaEntry<MetaFunction>("MetaFunction"),
-        MetaEntry<Variant>("Variant"),
-        MetaEntry<VariantRef>("VariantRef"),
-        MetaEntry<Object>("Object"),
-        MetaEntry<ObjectHandle>("ObjectHandle"),
-        MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-        MetaEntry<ResourceFactoryBase>("ResourceFactoryBase"),
-        MetaEntry<DataBank>("DataBank"),
-        MetaEntry<Core>("Core"),
-        MetaEntry<Space>("Space"),
-        MetaEntry<ResourceBase>("ResourceBase"),
-        MetaEntry<Vector3>("Vector3"),
-        MetaEntry<GfColor>("GfColor"),
-        MetaEntry<Component>("Component"),
-        MetaEntry<GameObjectComposition>("GameObjectComposition"),
-        MetaEntry<Transform>("Transform"),
-        MetaEntry<DrawStandIn>("DrawComponent"),
-        MetaEntry<PhysicsComponent>("PhysicsComponent"),
-        MetaEntry<ButtonComponent>("ButtonComponent"),
-        MetaEntry<SpawnPoint>("SpawnPoint"),
-        MetaEntry<Spawner>("Spawner"),
-        MetaEntry<FollowComponent>("FollowComponent"),
-        MetaEntry<AIGroup>("AIGroup"),
-        MetaEntry<AISubSystem>("AISubSystem"),
-        MetaEntry<BaseEvent>("BaseEvent"),
-        MetaEntry<UpdateEvent>("UpdateEvent"),
-        MetaEntry<FrameChangeEvent>("FrameChangeEvent"),
-        MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
-        MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
-        MetaEntry<CoreInitializationEvent>("CoreInitializationEvent"),
-        MetaEntry<DatabankChangeEvent>("DatabankChangeEvent"),
-        MetaEntry<PhysicsTriggerCollidedEvent>("PhysicsTriggerCollidedEvent"),
-        MetaEntry<CollisionStartedEvent>("CollisionStartedEvent"),
-        MetaEntry<CollisionPersistedEvent>("CollisionPersistedEvent"),
-        MetaEntry<CollisionEndedEvent>("CollisionEndedEvent"),
-        MetaEntry<PhysicsPerformanceEvent>("PhysicsPerformanceEvent"),
-        MetaEntry<StartGameEvent>("StartGameEvent"),
-        MetaEntry<PauseGameEvent>("PauseGameEvent"),
-        MetaEntry<ResumeGameEvent>("ResumeGameEvent"),
-        MetaEntry<RestartGameEvent>("RestartGameEvent"),
-        MetaEntry<MuteMusicEvent>("MuteMusicEvent"),
-        MetaEntry<ToggleFullscreenEvent>("ToggleFullscreenEvent"),
-        MetaEntry<QuitGameEvent>("QuitGameEvent"),
-        MetaEntry<SuperSystem>("SuperSystem"),
-        MetaEntry<Factory>("Factory"),
-        MetaEntry<ResourceManager>("ResourceManager"),
-        MetaEntry<SubSystem>("SubSystem"),
-        MetaEntry<PhysicsSubSystem>("PhysicsSubSystem"),
-      });
+      static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists(
+          {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), PhysicsTypes(), GameLogicTypes()},
+          {MetaEntry<DrawStandIn>("DrawComponent")});
       return kTypes;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "Math/AABB.h"
 #include "Math/GfColor.h"
+#include "Math/MathTypes.h"
 #include "Math/Normal3.h"
 #include "Math/Point3.h"
 #include "Math/Ray3.h"
@@ -12,6 +13,7 @@
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/PropertyHolder.h"
 #include "Support/GfTest.h"
 
@@ -24,16 +26,7 @@ namespace
   protected:
     void SetUp() override
     {
-      static const MetaListEntry kTypes[] = {
-        MetaEntry<float>("float", &Meta::RegisterFloat),
-        MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-        MetaEntry<Vector3>("Vector3"),
-        MetaEntry<Normal3>("Normal3"),
-        MetaEntry<Point3>("Point3"),
-        MetaEntry<Ray3>("Ray3"),
-        MetaEntry<AABB>("AABB"),
-        MetaEntry<GfColor>("GfColor"),
-      };
+      static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes(), MathTypes()});
       RegisterMetaTypes(kTypes);
     }
     void TearDown() override { ReleaseMetaTypes(); }

@@ -50,7 +50,6 @@ TEST_F(BasicTypes, RegisteredKindsAndSizes)
     EXPECT_TRUE(meta->HasAllocator());
     EXPECT_TRUE(meta->HasCopier());
     EXPECT_TRUE(meta->HasStringConverter());
-    EXPECT_TRUE(meta->HasPyObjectConverter());
   }
 }
 
@@ -188,4 +187,15 @@ TEST_F(BasicTypes, HashStringTextIsItself)
   void* fresh = GetMeta<HashString>()->New();
   EXPECT_EQ(static_cast<HashString*>(fresh)->GetCString(), nullptr);
   GetMeta<HashString>()->Delete(fresh);
+}
+
+// Reflection keeps the slot only: the Python forms come with scripting, so a program without it
+// neither links the interpreter nor finds a converter that would need it.
+TEST_F(BasicTypes, NoPythonConverterBelowScripting)
+{
+  for (const char* name : {"int", "char", "unsigned", "bool", "float", "double", "long", "unsigned __int64", "HashString"})
+  {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(GetMetaByName(name)->HasPyObjectConverter());
+  }
 }

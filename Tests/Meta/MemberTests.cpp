@@ -112,7 +112,7 @@ namespace
   protected:
     void SetUp() override
     {
-      std::vector<MetaListEntry> list(MetaTest::CoreTypes().begin(), MetaTest::CoreTypes().end());
+      std::vector<MetaListEntry> list(MetaTest::Types().begin(), MetaTest::Types().end());
       list.push_back(MetaEntry<Named>("Named"));
       list.push_back(MetaEntry<Plain>("Plain"));
       list.push_back(MetaEntry<Gadget>("Gadget"));

@@ -1,31 +1,20 @@
 #include "MetaTestSupport.h"
 
-#include "Meta/BasicTypeList.h"
-#include "Meta/BasicTestClass.h"
-#include "Meta/BasicTypes.h"
-#include "Meta/MetaFunction.h"
-#include "Meta/Variant.h"
-#include "Utilities/HashString.h"
+#include "Meta/MetaTypes.h"
 
 using namespace Glimmerfen;
 
 namespace MetaTest
 {
-  std::span<const MetaListEntry> CoreTypes()
+  std::span<const MetaListEntry> Types()
   {
-    static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-        MetaEntry<BasicTestClass>("BasicTestClass"),
-        MetaEntry<MetaFunction>("MetaFunction"),
-        MetaEntry<Variant>("Variant"),
-        MetaEntry<VariantRef>("VariantRef"),
-        MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-    });
+    static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes()});
     return kTypes;
   }
 
   void RegisteredTypes::SetUp()
   {
-    RegisterMetaTypes(CoreTypes());
+    RegisterMetaTypes(Types());
   }
 
   void RegisteredTypes::TearDown()

@@ -11,11 +11,11 @@
 
 namespace MetaTest
 {
-  // The basic types, the text types, the reflection's own types and BasicTestClass, in the
-  // order the game registers them.
-  std::span<const Glimmerfen::MetaListEntry> CoreTypes();
+  // The types reflection builds (the basic types, the text types, the reflection's own types,
+  // BasicTestClass and HashString), in the order the game registers them.
+  std::span<const Glimmerfen::MetaListEntry> Types();
 
-  // Registers CoreTypes() for the test and releases them after it.
+  // Registers Types() for the test and releases them after it.
   class RegisteredTypes : public testing::Test
   {
   protected:

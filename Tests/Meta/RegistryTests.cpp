@@ -81,7 +81,7 @@ namespace
   protected:
     void SetUp() override
     {
-      std::vector<MetaListEntry> list(MetaTest::CoreTypes().begin(), MetaTest::CoreTypes().end());
+      std::vector<MetaListEntry> list(MetaTest::Types().begin(), MetaTest::Types().end());
       list.insert(list.end(), std::begin(kHierarchy), std::end(kHierarchy));
       RegisterMetaTypes(list);
     }
@@ -217,7 +217,7 @@ TEST_F(RegistryTest, FirstRegistrationOfANameWins)
 TEST(RegistryRelease, RunTimeScriptComponentTypesAreFreedWithTheListedOnes)
 {
   // One cycle first, so that every name is interned before counting.
-  RegisterMetaTypes(MetaTest::CoreTypes());
+  RegisterMetaTypes(MetaTest::Types());
   ReleaseMetaTypes();
   // The type's name must outlive it; an interned text does.
   HashString name("EnemyBrain");
@@ -230,7 +230,7 @@ TEST(RegistryRelease, RunTimeScriptComponentTypesAreFreedWithTheListedOnes)
   };
 
   MetaTest::CountingAllocator counter;
-  RegisterMetaTypes(MetaTest::CoreTypes());
+  RegisterMetaTypes(MetaTest::Types());
   MetaData* script = GF_NEW(ProbeMeta)(name.GetCString(), &destroyed);
   script->SetKind(KindScriptComponent);
   script->Register(16);
@@ -245,7 +245,7 @@ TEST(RegistryRelease, RunTimeScriptComponentTypesAreFreedWithTheListedOnes)
 TEST_F(RegistryTest, SecondRegistrationWithoutReleaseIsRefused)
 {
   MetaData* before = GetMeta<int>();
-  RegisterMetaTypes(MetaTest::CoreTypes());
+  RegisterMetaTypes(MetaTest::Types());
   EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::RegisterMetaTypes", "already registered"));
   EXPECT_EQ(GetMeta<int>(), before);
 }

@@ -49,7 +49,7 @@ namespace
   protected:
     void SetUp() override
     {
-      std::vector<MetaListEntry> list(MetaTest::CoreTypes().begin(), MetaTest::CoreTypes().end());
+      std::vector<MetaListEntry> list(MetaTest::Types().begin(), MetaTest::Types().end());
       list.push_back(MetaEntry<Triple>("Triple"));
       list.push_back(MetaEntry<Tracked>("Tracked"));
       list.push_back(MetaEntry<Wrapped>("PyObjectWrapper"));

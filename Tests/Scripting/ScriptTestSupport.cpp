@@ -2,19 +2,21 @@
 
 #include "Core/Core.h"
 #include "Core/CoreEvents.h"
+#include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
 #include "Core/ResourceBase.h"
 #include "Core/ResourceFactoryBase.h"
-#include "Core/SuperSystem.h"
 #include "Core/SubSystem.h"
+#include "Core/SuperSystem.h"
 #include "Math/AABB.h"
+#include "Math/MathTypes.h"
 #include "Math/Normal3.h"
 #include "Math/Point3.h"
 #include "Math/Ray3.h"
-#include "Meta/BasicTypeList.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
 #include "Scripting/PyObjectWrapper.h"
@@ -24,6 +26,7 @@
 #include "Scripting/ScriptEvent.h"
 #include "Scripting/ScriptObjectTypes.h"
 #include "Scripting/ScriptResource.h"
+#include "Scripting/ScriptingTypes.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -33,43 +36,8 @@ namespace ScriptTest
   {
     std::span<const MetaListEntry> Types()
     {
-      static const std::vector<MetaListEntry> kTypes = Meta::WithBasicTypes({
-        MetaEntry<MetaFunction>("MetaFunction"),
-        MetaEntry<Variant>("Variant"),
-        MetaEntry<VariantRef>("VariantRef"),
-        MetaEntry<Object>("Object"),
-        MetaEntry<ObjectHandle>("ObjectHandle"),
-        MetaEntry<ScriptResourceFactory>("ScriptResourceFactory"),
-        MetaEntry<HashString>("HashString", &Meta::RegisterHashString),
-        MetaEntry<ResourceFactoryBase>("ResourceFactoryBase"),
-        MetaEntry<DataBank>("DataBank"),
-        MetaEntry<Core>("Core"),
-        MetaEntry<Space>("Space"),
-        MetaEntry<ResourceBase>("ResourceBase"),
-        MetaEntry<Vector3>("Vector3"),
-        MetaEntry<Normal3>("Normal3"),
-        MetaEntry<Point3>("Point3"),
-        MetaEntry<Ray3>("Ray3"),
-        MetaEntry<AABB>("AABB"),
-        MetaEntry<PyObjectWrapper>("PyObjectWrapper"),
-        MetaEntry<Component>("Component"),
-        MetaEntry<GameObjectComposition>("GameObjectComposition"),
-        MetaEntry<PyScriptComponent>("PyScriptComponent"),
-        MetaEntry<ScriptTarget>("ScriptTarget"),
-        MetaEntry<BaseEvent>("BaseEvent"),
-        MetaEntry<UpdateEvent>("UpdateEvent"),
-        MetaEntry<FrameChangeEvent>("FrameChangeEvent"),
-        MetaEntry<PyObjectEvent>("PyObjectEvent"),
-        MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
-        MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
-        MetaEntry<ScriptEvent>("ScriptEvent"),
-        MetaEntry<CoreInitializationEvent>("CoreInitializationEvent"),
-        MetaEntry<SuperSystem>("SuperSystem"),
-        MetaEntry<Factory>("Factory"),
-        MetaEntry<ResourceManager>("ResourceManager"),
-        MetaEntry<ScriptingSuperSystem>("ScriptingSuperSystem"),
-        MetaEntry<SubSystem>("SubSystem"),
-      });
+      static const std::vector<MetaListEntry> kTypes =
+          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes()}, {MetaEntry<ScriptTarget>("ScriptTarget")});
       return kTypes;
     }
 

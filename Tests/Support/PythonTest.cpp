@@ -4,8 +4,23 @@
 
 #include <cstdio>
 
+#include "Support/GfTestState.h"
+
 namespace GfTest
 {
+  namespace
+  {
+    // Whoever started the interpreter (this helper or the engine's scripting system), it is
+    // finalised once after the last test of a suite that links Python.
+    void FinalizePython()
+    {
+      if (Py_IsInitialized())
+        Py_FinalizeEx();
+    }
+
+    const bool g_finalizeAtEnd = (AtTestsEnd(&FinalizePython), true);
+  }
+
   bool EnsurePython()
   {
     if (Py_IsInitialized())

@@ -1,7 +1,8 @@
 // The main of every test executable: publishes the engine allocator, records error reports
 // instead of showing them, and fails a test that leaves a level-1 report it did not take.
-#include <Python.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "Support/GfTestState.h"
 #include "Platform/Debugger.h"
@@ -11,6 +12,12 @@
 
 namespace
 {
+  std::vector<void (*)()>& EndSteps()
+  {
+    static std::vector<void (*)()> steps;
+    return steps;
+  }
+
   class ReportListener final : public testing::EmptyTestEventListener
   {
   public:
@@ -33,6 +40,11 @@ namespace
   };
 }
 
+void GfTest::AtTestsEnd(void (*step)())
+{
+  EndSteps().push_back(step);
+}
+
 int main(int argc, char** argv)
 {
   auto* allocator = new Glimmerfen::EngineAllocator();
@@ -43,9 +55,10 @@ int main(int argc, char** argv)
   testing::UnitTest::GetInstance()->listeners().Append(new ReportListener());
   const int result = RUN_ALL_TESTS();
 
-  // Teardown in the engine's order: the interpreter, the strings, the allocator last.
-  if (Py_IsInitialized())
-    Py_FinalizeEx();
+  // Teardown in the engine's order: what the suites brought up (the interpreter), the strings,
+  // the allocator last.
+  for (void (*step)() : EndSteps())
+    step();
   Glimmerfen::ReleaseHashStrings();
   Platform::SetErrorBox(nullptr);
   delete allocator;

@@ -1,4 +1,5 @@
-// The basic types and HashString crossing to and from Python.
+// The basic types and HashString crossing to and from Python, with the converters scripting
+// attaches when it registers its types.
 #include <Python.h>
 #include <gtest/gtest.h>
 
@@ -7,29 +8,32 @@
 #include <cstring>
 #include <string>
 
-#include "MetaTestSupport.h"
+#include "Math/AABB.h"
+#include "Math/Normal3.h"
+#include "Math/Ray3.h"
+#include "Math/Vector3.h"
 #include "Meta/MetaData.h"
-#include "Utilities/ErrorReport.h"
+#include "ScriptTestSupport.h"
 #include "Support/GfTest.h"
 #include "Support/PythonTest.h"
+#include "Utilities/ErrorReport.h"
 
 using namespace Glimmerfen;
 
 namespace
 {
-  class PythonConversion : public MetaTest::RegisteredTypes
+  class PythonConversion : public ScriptTest::ScriptFixture
   {
   protected:
     void SetUp() override
     {
+      ScriptTest::ScriptFixture::SetUp();
       ASSERT_TRUE(GfTest::EnsurePython());
-      MetaTest::RegisteredTypes::SetUp();
     }
     void TearDown() override
     {
       EXPECT_FALSE(PyErr_Occurred()) << "a Python error was left pending";
       PyErr_Clear();
-      MetaTest::RegisteredTypes::TearDown();
     }
 
     // Evaluates a Python expression; a new reference.
@@ -87,6 +91,19 @@ TEST_F(PythonConversion, HelperLeavesARunningInterpreterAlone)
   auto previous = std::signal(SIGINT, SIG_DFL);
   EXPECT_EQ(previous, SIG_DFL);
   std::signal(SIGINT, previous);
+}
+
+TEST_F(PythonConversion, RegisteringScriptingGivesEveryValueTypeItsConverter)
+{
+  const char* const names[] = {"int",    "char",   "unsigned", "bool",    "float", "double", "long",
+                               "unsigned __int64", "HashString", "Vector3", "Normal3", "Ray3", "AABB"};
+  for (const char* name : names)
+  {
+    SCOPED_TRACE(name);
+    MetaData* meta = GetMetaByName(name);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_TRUE(meta->HasPyObjectConverter());
+  }
 }
 
 TEST_F(PythonConversion, NumbersToPython)
