@@ -350,3 +350,40 @@ namespace PhysicsBindingTest
     GF_DELETE(spawner);
   }
 }
+
+namespace PhysicsBindingTest
+{
+  // Deletes what touches it, as a script's handler would: through the Factory's queue.
+  class Remover : public Object
+  {
+  public:
+    void OnStarted(CollisionStartedEvent* event)
+    {
+      m_factory->MarkGocForDeletion(event->m_parent);
+      ++m_heard;
+    }
+    Factory* m_factory = nullptr;
+    int m_heard = 0;
+  };
+
+  TEST_F(PhysicsFixture, AHandlerThatDeletesTheOtherObjectLetsTheFrameFinishAndTheBodyGoes)
+  {
+    GameObjectComposition* ball = Spawn("Ball.xml", Vector3(0.0f, 0.0f, 0.45f));
+    PhysicsOf(ball)->JoinGroup(kBodyGroup);
+    CollisionProbe* onFloor = Probe(Floor());
+    Remover* remover = GF_NEW(Remover)();
+    remover->m_factory = m_factory;
+    ConnectMember(static_cast<Object*>(ball), "CollisionStarted", remover, &Remover::OnStarted);
+    Frame();
+    EXPECT_EQ(remover->m_heard, 1);
+    EXPECT_EQ(onFloor->Count("CollisionStarted"), 1u);  // the floor's own events still went out
+    m_factory->DestroyMarkedObjects();
+    EXPECT_EQ(Floor(), nullptr);
+    EXPECT_EQ(Physics()->GetComponentCount(), 1u);
+    EXPECT_EQ(Physics()->GetWorld()->m_objects.size(), 1u);
+    Frames(30);
+    EXPECT_LT(PhysicsOf(ball)->GetPosition().z, 0.0f);  // nothing holds it up now
+    EXPECT_EQ(PhysicsOf(ball)->GetNumCurrentCollisions(), 0u);
+    GF_DELETE(remover);
+  }
+}
