@@ -104,14 +104,31 @@ namespace Glimmerfen
       return q;
     }
 
+    // Interned once: every touching pair sends one of these each frame.
+    const HashString& StartedName()
+    {
+      static const HashString name("CollisionStarted");
+      return name;
+    }
+    const HashString& PersistedName()
+    {
+      static const HashString name("CollisionPersisted");
+      return name;
+    }
+    const HashString& EndedName()
+    {
+      static const HashString name("CollisionEnded");
+      return name;
+    }
+
     template <typename Event>
-    void SendTo(ObjectHandle receiver, const char* name, ObjectHandle sender)
+    void SendTo(ObjectHandle receiver, const HashString& name, ObjectHandle sender)
     {
       Object* object = receiver.Get();
       if (!object)
         return;
       Event event(sender);
-      object->DispatchEvent(HashString(name), &event, 0.0f);
+      object->DispatchEvent(name, &event, 0.0f);
     }
 
     bool AcceptsPersisted(ObjectHandle receiver)
@@ -535,13 +552,13 @@ namespace Glimmerfen
       if (WasTouching(handle, previous))
       {
         if (AcceptsPersisted(handle))
-          SendTo<CollisionPersistedEvent>(handle, "CollisionPersisted", self);
+          SendTo<CollisionPersistedEvent>(handle, PersistedName(), self);
       }
       else
-        SendTo<CollisionStartedEvent>(handle, "CollisionStarted", self);
+        SendTo<CollisionStartedEvent>(handle, StartedName(), self);
     }
     for (const ObjectHandle& handle : previous)
       if (!WasTouching(handle, m_currentCollisions))
-        SendTo<CollisionEndedEvent>(handle, "CollisionEnded", self);
+        SendTo<CollisionEndedEvent>(handle, EndedName(), self);
   }
 }

@@ -333,7 +333,10 @@ namespace Glimmerfen
     }
     PhysicsPerformanceEvent performance(static_cast<float>(ClockNow() - start));
     if (Space* space = SpaceOf(*this))
-      space->DispatchEvent(HashString("PhysicsPerformance"), &performance, 0.0f);
+    {
+      static const HashString name("PhysicsPerformance");
+      space->DispatchEvent(name, &performance, 0.0f);
+    }
   }
 
   void PhysicsSubSystem::DebugDrawObject(PhysicsComponent& component)
