@@ -3,6 +3,10 @@
 function(gf_subsystem name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Source/${dir}/*.cpp")
+  if(dir STREQUAL "Platform")
+    # Each layer in a subfolder of Platform/ is a target of its own (GfPlatform<Layer>).
+    list(FILTER sources EXCLUDE REGEX "/Source/Platform/[^/]+/")
+  endif()
   if(NOT sources)
     # A subsystem whose issue has not landed yet still exists as a target, so that
     # the layers above it link in the documented order.
@@ -16,10 +20,10 @@ function(gf_subsystem name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/.
+# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/ and its subfolders.
 function(gf_test_suite dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
