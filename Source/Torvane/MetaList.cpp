@@ -26,6 +26,9 @@
 #include "Core/Transform.h"
 #include "Core/WinGameClock.h"
 #include "Core/WindowConfig.h"
+#include "GraphicsSystem/Components/Camera.h"
+#include "GraphicsSystem/Components/Skeleton.h"
+#include "GraphicsSystem/GraphicsEvent.h"
 #include "Math/AABB.h"
 #include "Math/GfColor.h"
 #include "Math/Normal3.h"
@@ -96,10 +99,10 @@ namespace Glimmerfen
         MetaEntry("DrawComponent"),
         MetaEntry("BitmapComponent"),
         MetaEntry("Light"),
-        MetaEntry("Camera"),
+        MetaEntry<Camera>("Camera"),
         MetaEntry("CameraController"),
         MetaEntry("OrbitController"),
-        MetaEntry("Skeleton"),
+        MetaEntry<Skeleton>("Skeleton"),
         MetaEntry("ParticleEmitter"),
         MetaEntry("SoundEmitterComponent"),
         MetaEntry("SoundListenerComponent"),
@@ -154,7 +157,7 @@ namespace Glimmerfen
         MetaEntry("MuteMusicEvent"),
         MetaEntry("ToggleFullscreenEvent"),
         MetaEntry("QuitGameEvent"),
-        MetaEntry("GraphicsEvent"),
+        MetaEntry<GraphicsEvent>("GraphicsEvent"),
         MetaEntry("GraphicsPerformanceEvent"),
         MetaEntry<SuperSystem>("SuperSystem"),
         MetaEntry("WindowSuperSystem"),
