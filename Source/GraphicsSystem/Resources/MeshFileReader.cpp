@@ -125,7 +125,8 @@ namespace Glimmerfen
 
       MeshResource* mesh = GF_NEW(MeshResource)();
       mesh->ResizeVertices(d.vertexCount, skinned ? sizeof(SkinnedVertex) : sizeof(Vertex));
-      std::vector<uint8_t> record(d.vertexSize);
+      // Sized only when there are vertices, so that a file of none cannot ask for a huge record.
+      std::vector<uint8_t> record(d.vertexCount ? d.vertexSize : 0);
       bool weightsReported = false;
       for (uint32_t v = 0; v < d.vertexCount; ++v)
       {

@@ -315,6 +315,18 @@ namespace GraphicsTest
     }
   }
 
+  TEST_F(MeshFiles, AMeshOfNoVerticesWithAHugeVertexSizeAllocatesNothingForIt)
+  {
+    Content::MeshLayout huge = Content::StaticLayout();
+    huge.vertexSize = 0xFFFFFFFFu;
+    Write("huge.mesh", Content::MeshFile(1, huge, {}, {}).Data());
+    Start();
+    MeshResource* mesh = Mesh("huge.mesh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->m_vertexCount, 0u);
+    EXPECT_TRUE(mesh->m_vertexData.empty());
+  }
+
   TEST_F(MeshFiles, ABrokenEditKeepsTheLastGoodMeshAndTheNextGoodEditReplacesIt)
   {
     const Content::Model cube = Content::Cube(0.5f), plane = Content::Plane(1.0f);
