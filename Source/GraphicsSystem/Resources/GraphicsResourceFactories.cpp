@@ -3,6 +3,7 @@
 #include "Core/ResourceManager.h"
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
+#include "GraphicsSystem/Resources/TextureResource.h"
 #include "Utilities/Allocator.h"
 
 namespace Glimmerfen
@@ -11,6 +12,7 @@ namespace Glimmerfen
   {
     resources.RegisterResourceFactory(SkeletonResourceType(), GF_NEW(SkeletonFactory)());
     resources.RegisterResourceFactory(AnimationResourceType(), GF_NEW(AnimationFactory)());
+    TextureResourceFactory::GetInstance();
     MeshResourceFactory::GetInstance();
   }
 }
