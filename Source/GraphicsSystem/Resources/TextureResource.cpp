@@ -23,7 +23,6 @@ namespace Glimmerfen
   }
 
   void SetTextureLoader(TextureLoader* loader) { s_loader = loader; }
-  TextureLoader* GetTextureLoader() { return s_loader; }
 
   TextureResource::TextureResource() : ResourceBase(TextureType())
   {

@@ -19,7 +19,6 @@ namespace Glimmerfen
   };
   // Null: no texture can load.
   void SetTextureLoader(TextureLoader* loader);
-  TextureLoader* GetTextureLoader();
 
   class TextureResource : public ResourceBase
   {
