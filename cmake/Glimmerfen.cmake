@@ -82,16 +82,18 @@ function(gf_subsystem name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/.
+# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/ and its subfolders.
 function(gf_test_suite dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
   set(exe Test${dir})
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE GfTestSupport ${ARG_LIBS})
+  # Tests in subfolders include the suite's shared support by its bare name.
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/Tests/${dir})
   target_compile_definitions(${exe} PRIVATE GF_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/Tests/Fixtures")
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
