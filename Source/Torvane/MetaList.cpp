@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "AudioSuperSystem/AudioComponents.h"
+#include "AudioSuperSystem/AudioSuperSystem.h"
+#include "AudioSuperSystem/SoundEvents.h"
 #include "Core/AudioConfig.h"
 #include "Core/BaseEvent.h"
 #include "Core/Component.h"
@@ -101,10 +104,10 @@ namespace Glimmerfen
         MetaEntry("OrbitController"),
         MetaEntry("Skeleton"),
         MetaEntry("ParticleEmitter"),
-        MetaEntry("SoundEmitterComponent"),
-        MetaEntry("SoundListenerComponent"),
-        MetaEntry("MotionEmitterComponent"),
-        MetaEntry("MotionListenerComponent"),
+        MetaEntry<SoundEmitterComponent>("SoundEmitterComponent"),
+        MetaEntry<SoundListenerComponent>("SoundListenerComponent"),
+        MetaEntry<MotionEmitterComponent>("MotionEmitterComponent"),
+        MetaEntry<MotionListenerComponent>("MotionListenerComponent"),
         MetaEntry("PhysicsComponent"),
         MetaEntry("ButtonComponent"),
         MetaEntry("SpawnPoint"),
@@ -127,20 +130,20 @@ namespace Glimmerfen
         MetaEntry<CoreUpdateMsgPerformanceEvent>("CoreUpdateMsgPerformanceEvent"),
         MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
         MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
-        MetaEntry("CreateSoundEmitterEvent"),
-        MetaEntry("DestroySoundEmitterEvent"),
+        MetaEntry<CreateSoundEmitterEvent>("CreateSoundEmitterEvent"),
+        MetaEntry<DestroySoundEmitterEvent>("DestroySoundEmitterEvent"),
         MetaEntry<ScriptEvent>("ScriptEvent"),
         MetaEntry<CoreInitializationEvent>("CoreInitializationEvent"),
-        MetaEntry("CreateSoundListenerEvent"),
-        MetaEntry("DestroySoundListenerEvent"),
-        MetaEntry("CreateMotionEmitterEvent"),
-        MetaEntry("DestroyMotionEmitterEvent"),
-        MetaEntry("CreateMotionListenerEvent"),
-        MetaEntry("DestroyMotionListenerEvent"),
-        MetaEntry("SetSoundStateEvent"),
-        MetaEntry("PlaySoundEvent"),
-        MetaEntry("UpdateRTPCEvent"),
-        MetaEntry("PostSoundTriggerEvent"),
+        MetaEntry<CreateSoundListenerEvent>("CreateSoundListenerEvent"),
+        MetaEntry<DestroySoundListenerEvent>("DestroySoundListenerEvent"),
+        MetaEntry<CreateMotionEmitterEvent>("CreateMotionEmitterEvent"),
+        MetaEntry<DestroyMotionEmitterEvent>("DestroyMotionEmitterEvent"),
+        MetaEntry<CreateMotionListenerEvent>("CreateMotionListenerEvent"),
+        MetaEntry<DestroyMotionListenerEvent>("DestroyMotionListenerEvent"),
+        MetaEntry<SetSoundStateEvent>("SetSoundStateEvent"),
+        MetaEntry<PlaySoundEvent>("PlaySoundEvent"),
+        MetaEntry<UpdateRTPCEvent>("UpdateRTPCEvent"),
+        MetaEntry<PostSoundTriggerEvent>("PostSoundTriggerEvent"),
         MetaEntry("PhysicsTriggerCollidedEvent"),
         MetaEntry<InterpolationCompleteEvent>("InterpolationCompleteEvent"),
         MetaEntry("CollisionStartedEvent"),
@@ -161,7 +164,7 @@ namespace Glimmerfen
         MetaEntry<Factory>("Factory"),
         MetaEntry<ResourceManager>("ResourceManager"),
         MetaEntry<ScriptingSuperSystem>("ScriptingSuperSystem"),
-        MetaEntry("AudioSuperSystem"),
+        MetaEntry<AudioSuperSystem>("AudioSuperSystem"),
         MetaEntry("GraphicsSuperSystem"),
         MetaEntry("InputSuperSystem"),
         MetaEntry<PropertyInterpolator>("PropertyInterpolator"),
