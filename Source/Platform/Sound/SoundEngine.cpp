@@ -374,8 +374,11 @@ namespace Sound
         JournalLine("SoundEngine::RenderAudio() -> %d", kNotInitialized);
         return kNotInitialized;
       }
-      const int64_t now = Platform::MonotonicNanoseconds();
-      const double seconds = engine.lastRender < 0 || now < engine.lastRender ? 0.0 : (now - engine.lastRender) * 1e-9;
+      // The performance counter, so that tests can drive the time with a fake one.
+      const int64_t now = Platform::QueryPerformanceCounter();
+      const double frequency = static_cast<double>(Platform::QueryPerformanceFrequency());
+      const double seconds =
+          engine.lastRender < 0 || now < engine.lastRender || frequency <= 0.0 ? 0.0 : (now - engine.lastRender) / frequency;
       engine.lastRender = now;
       engine.output->Advance(seconds);
       Detail::AdvanceVoices(seconds);

@@ -131,7 +131,7 @@ namespace Sound::Detail
 
     // Calls wait here for the next RenderAudio.
     std::vector<std::function<void()>> pending;
-    int64_t lastRender = -1;  // ns; -1 before the first render
+    int64_t lastRender = -1;  // performance-counter count; -1 before the first render
   };
 
   Engine& State();
