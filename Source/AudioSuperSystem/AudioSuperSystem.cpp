@@ -95,7 +95,8 @@ namespace Glimmerfen
     AudioMethods::InitAudio(m_ioHook);
     m_started = true;
 
-    m_ioHook.SetBasePath(m_bankBasePath);
+    // Banks live one level above the working directory, which holds "Resources/".
+    m_ioHook.SetBasePath("../");
     LoadBanks();
 
     m_gameObjectId = NextAudioObjectId();

@@ -64,8 +64,6 @@ namespace Glimmerfen
     unsigned GetGameObjectId() const { return m_gameObjectId; }
     // The I/O hook whose base path the banks are read below ("../" once started).
     Sound::BlockingIoHook& GetIoHook() { return m_ioHook; }
-    // The base path start-up gives the hook; tests point it at their own banks.
-    void SetBankBasePath(const char* basePath) { m_bankBasePath = basePath; }
 
     const std::unordered_multimap<unsigned, SoundEmitterComponent*>& GetSoundEmitters() const { return m_soundEmitters; }
     const std::unordered_multimap<unsigned, SoundListenerComponent*>& GetSoundListeners() const { return m_soundListeners; }
@@ -96,7 +94,6 @@ namespace Glimmerfen
     unsigned m_gameObjectId = 0;
     ObjectHandle m_configuration;
     Sound::BlockingIoHook m_ioHook;
-    const char* m_bankBasePath = "../";
     bool m_started = false;
   };
 }

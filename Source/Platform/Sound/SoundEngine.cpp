@@ -4,6 +4,7 @@
 
 #include "Platform/Os.h"
 #include "Platform/Sound/SoundEngineState.h"
+#include "Platform/Sound/SoundFaults.h"
 #include "Platform/Sound/SoundJournal.h"
 #include "Platform/Sound/SoundMemory.h"
 #include "Platform/Sound/SoundOutputHeadless.h"
@@ -76,6 +77,8 @@ namespace Sound
         result = kNotInitialized;
       else if (settings.maxVoices == 0)
         result = kInvalidParameter;
+      else if (TakeInjectedFailure("SoundEngine::Init"))
+        result = kFail;
       if (result == kSuccess)
       {
         const PoolId pool = MemoryMgr::CreatePool(sizeof(Detail::Voice) * settings.maxVoices, kPoolMalloc, "Voices");
@@ -458,6 +461,8 @@ namespace Sound
         result = kNotInitialized;
       else if (engine.musicInitialized)
         result = kAlreadyInitialized;
+      else if (TakeInjectedFailure("MusicEngine::Init"))
+        result = kFail;
       else
         engine.musicInitialized = true;
       JournalLine("MusicEngine::Init() -> %d", result);

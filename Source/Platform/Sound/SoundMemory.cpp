@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "Platform/Sound/SoundFaults.h"
 #include "Platform/Sound/SoundJournal.h"
 #include "Platform/VirtualMemory.h"
 
@@ -57,6 +58,8 @@ namespace Sound
       Result result = kSuccess;
       if (state.initialized)
         result = kAlreadyInitialized;
+      else if (TakeInjectedFailure("MemoryMgr::Init"))
+        result = kFail;
       else if (!HooksComplete(state.hooks))
         result = kFail;
       else if (settings.maxNumPools == 0 || settings.maxNumPools > kMaxMemoryPools)

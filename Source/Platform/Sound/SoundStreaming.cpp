@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Platform/Sound/SoundFaults.h"
 #include "Platform/Sound/SoundJournal.h"
 #include "Platform/Sound/SoundMemory.h"
 
@@ -85,7 +86,8 @@ namespace Sound
     StreamManager* Create(const StreamMgrSettings& settings)
     {
       StreamManager* manager = nullptr;
-      if (MemoryMgr::IsInitialized() && !StreamManager::m_pStreamMgr && settings.maxDevices >= 1)
+      if (MemoryMgr::IsInitialized() && !StreamManager::m_pStreamMgr && settings.maxDevices >= 1 &&
+          !TakeInjectedFailure("StreamMgr::Create"))
       {
         manager = new (State().storage) StreamManager();
         StreamManager::m_pStreamMgr = manager;
@@ -101,7 +103,7 @@ namespace Sound
       Device& device = State().device;
       DeviceId id = kInvalidDevice;
       if (StreamManager::m_pStreamMgr && io && !device.open && settings.granularity > 0 &&
-          settings.ioMemorySize >= settings.granularity)
+          settings.ioMemorySize >= settings.granularity && !TakeInjectedFailure("StreamMgr::CreateDevice"))
       {
         const PoolId pool = MemoryMgr::CreatePool(settings.ioMemorySize, kPoolVirtual, "Streaming I/O");
         void* buffer = pool == kInvalidPool ? nullptr : MemoryMgr::Malloc(pool, settings.granularity);
