@@ -348,6 +348,37 @@ namespace SoundTest
     EXPECT_EQ(SoundEngine::GetActiveListeners(kObject), 0x01u) << "a new registration starts afresh";
   }
 
+  TEST_F(SoundEngineTest, ALoopingVoiceWrapsAndTheVoiceTableHasALimit)
+  {
+    SoundEngine::PostEvent("Tune", kObject);
+    Render();
+    Render(0.4);
+    Render(0.3);
+    ASSERT_NE(OnlyVoice(), nullptr);
+    EXPECT_NEAR(OnlyVoice()->position, 0.2, 1e-9) << "0.7 s into a 0.5 s loop";
+    for (int i = 0; i < 130; ++i)
+      SoundEngine::PostEvent("Beep", kObject);
+    Render();
+    EXPECT_EQ(SoundEngine::PlayingVoiceCount(), 128u);
+    EXPECT_EQ(m_output.Voices().size(), 128u);
+    int refused = 0;
+    for (const std::string& line : Journal())
+      refused += line.rfind("RenderAudio: no free voice", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(refused, 3);
+  }
+
+  TEST(SoundJournal, KeepsTheNewestLinesWithinItsLimit)
+  {
+    ClearJournal();
+    for (int i = 0; i < 25000; ++i)
+      JournalLine("line %d", i);
+    EXPECT_LE(Journal().size(), 20000u);
+    EXPECT_GE(Journal().size(), 10000u);
+    EXPECT_EQ(Journal().back(), "line 24999");
+    ClearJournal();
+    EXPECT_TRUE(Journal().empty());
+  }
+
   TEST(SoundEngineDown, CallsBeforeInitAndAfterTermFailCleanly)
   {
     ClearJournal();

@@ -75,6 +75,7 @@ namespace Sound
 
     Result RegisterGameObj(GameObjectId object);
     Result UnregisterGameObj(GameObjectId object);
+    // The mask names the listeners the position is for; every listener sees one position here.
     Result SetPosition(GameObjectId object, const SoundPosition& position, uint32_t listenerMask = kAllListeners);
     Result SetActiveListeners(GameObjectId object, uint32_t listenerMask);
     Result SetAttenuationScalingFactor(GameObjectId object, float factor);
