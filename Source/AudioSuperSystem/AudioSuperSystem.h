@@ -62,8 +62,6 @@ namespace Glimmerfen
     virtual void OnMotionListenerDestroyed(ComponentLifetimeEvent* event);
 
     unsigned GetGameObjectId() const { return m_gameObjectId; }
-    // The I/O hook whose base path the banks are read below ("../" once started).
-    Sound::BlockingIoHook& GetIoHook() { return m_ioHook; }
 
     const std::unordered_multimap<unsigned, SoundEmitterComponent*>& GetSoundEmitters() const { return m_soundEmitters; }
     const std::unordered_multimap<unsigned, SoundListenerComponent*>& GetSoundListeners() const { return m_soundListeners; }

@@ -169,6 +169,8 @@ namespace AudioTest
     EXPECT_EQ(m_audio->GetMotionListeners().size(), 1u);
     m_factory->DispatchEvent("SoundListenerComponentCreated", &other, 0.0f);
     EXPECT_TRUE(m_audio->GetSoundListeners().empty()) << "a component of another type is not taken";
+    m_factory->DispatchEvent("MotionEmitterComponentCreated", &other, 0.0f);
+    EXPECT_TRUE(m_audio->GetMotionEmitters().empty());
   }
 
   TEST_F(AudioComponentsTest, DestroyingAComponentLeavesItsObjectRegistered)

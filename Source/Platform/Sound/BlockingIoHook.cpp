@@ -94,7 +94,6 @@ namespace Sound
     }
     out.fileSize = size;
     out.handle = file;
-    out.deviceId = m_device;
     JournalLine("BlockingIoHook::Open(\"%s\") -> %d size %ld", path.c_str(), kSuccess, size);
     return kSuccess;
   }

@@ -27,7 +27,6 @@ namespace Sound
     Result Open(uint32_t fileId, OpenMode mode, const FileSystemFlags& flags, FileDesc& out) override;
     Result Read(FileDesc& file, const Transfer& transfer, void* buffer, uint32_t& bytesRead) override;
     Result Close(FileDesc& file) override;
-    uint32_t GetBlockSize(FileDesc&) override { return 1; }
 
     // The path a name resolves to (without opening it).
     std::string ResolvePath(const std::string& fileName, const FileSystemFlags& flags) const;

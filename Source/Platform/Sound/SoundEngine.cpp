@@ -398,7 +398,6 @@ namespace Sound
 
     SoundOutput* GetOutput() { return State().output; }
     bool IsGameObjectRegistered(GameObjectId object) { return FindObject(object) != nullptr; }
-    std::size_t RegisteredObjectCount() { return State().objects.size(); }
 
     uint32_t GetActiveListeners(GameObjectId object)
     {

@@ -92,7 +92,6 @@ namespace Sound
     // What tests look at.
     SoundOutput* GetOutput();
     bool IsGameObjectRegistered(GameObjectId object);
-    std::size_t RegisteredObjectCount();
     uint32_t GetActiveListeners(GameObjectId object);
     bool GetPosition(GameObjectId object, SoundPosition& out);
     float GetAttenuationScalingFactor(GameObjectId object);

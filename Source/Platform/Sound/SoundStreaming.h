@@ -34,7 +34,6 @@ namespace Sound
   {
     int64_t fileSize = 0;
     void* handle = nullptr;  // the resolver's own
-    DeviceId deviceId = kInvalidDevice;
   };
 
   struct Transfer
@@ -61,7 +60,6 @@ namespace Sound
     // file succeeds with `bytesRead` below the request.
     virtual Result Read(FileDesc& file, const Transfer& transfer, void* buffer, uint32_t& bytesRead) = 0;
     virtual Result Close(FileDesc& file) = 0;
-    virtual uint32_t GetBlockSize(FileDesc& file) = 0;
   };
 
   struct StreamMgrSettings

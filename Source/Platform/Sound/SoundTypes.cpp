@@ -12,22 +12,4 @@ namespace Sound
     }
     return hash;
   }
-
-  const char* ResultName(Result result)
-  {
-    switch (result)
-    {
-      case kSuccess: return "Success";
-      case kFail: return "Fail";
-      case kNotInitialized: return "NotInitialized";
-      case kAlreadyInitialized: return "AlreadyInitialized";
-      case kInvalidParameter: return "InvalidParameter";
-      case kFileNotFound: return "FileNotFound";
-      case kInvalidFile: return "InvalidFile";
-      case kIdNotFound: return "IdNotFound";
-      case kInsufficientMemory: return "InsufficientMemory";
-      case kBankAlreadyLoaded: return "BankAlreadyLoaded";
-    }
-    return "Unknown";
-  }
 }

@@ -52,6 +52,4 @@ namespace Sound
   // Ids of names (events, buses, banks, parameters, states): FNV-1 32 of the lower-cased name,
   // so that an id never depends on the run or the spelling's case.
   NameId GetNameId(std::string_view name);
-
-  const char* ResultName(Result result);
 }
