@@ -25,7 +25,8 @@ namespace Sound
       {
         // OpenAL Soft reads its driver list once per process, at its first call; a choice the
         // environment (or a test's configuration) already made stands.
-        if (m_nullDriver && !std::getenv("ALSOFT_DRIVERS"))
+        const char* drivers = std::getenv("ALSOFT_DRIVERS");
+        if (m_nullDriver && (!drivers || !*drivers))
           setenv("ALSOFT_DRIVERS", "null", 1);
         m_device = alcOpenDevice(nullptr);
         if (!m_device)
