@@ -1,6 +1,7 @@
-// Creating the Core, the clock and the super systems. The window, graphics, input and audio
-// systems of the Windows build have no Linux implementation yet; the others are created, published
-// and added in the engine's order.
+// Creating the Core, the clock and the super systems. The window, graphics and input systems of
+// the Windows build have no Linux implementation yet; the others are created, published and added
+// in the engine's order.
+#include "AudioSuperSystem/AudioSuperSystem.h"
 #include "Core/Core.h"
 #include "Core/DataBank.h"
 #include "Core/Factory.h"
@@ -37,6 +38,7 @@ namespace Glimmerfen
     // The script debugger answers "BreakPoint()" from here on (keys from the terminal).
     Python::InstallScriptDebugger();
     Factory* factory = GF_NEW(Factory)();
+    AudioSuperSystem* audio = GF_NEW(AudioSuperSystem)();
     InterpolationSystem* interpolation = GF_NEW(InterpolationSystem)();
 
     core->SetGameClock(clock);
@@ -45,12 +47,14 @@ namespace Glimmerfen
     Publish(factory);
     Publish(scripting);
     Publish(resources);
+    Publish(audio);
     Publish(interpolation);
 
     // The update order; end of frame and shut-down run it backwards.
     core->AddSuperSystem(scripting);
     core->AddSuperSystem(factory);
     core->AddSuperSystem(resources);
+    core->AddSuperSystem(audio);
     core->AddSuperSystem(interpolation);
   }
 }

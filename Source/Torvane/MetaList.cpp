@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "AudioSuperSystem/AudioTypes.h"
 #include "Core/CoreTypes.h"
 #include "GameLogic/GameLogicTypes.h"
 #include "GraphicsSystem/GraphicsTypes.h"
@@ -150,7 +151,7 @@ namespace Glimmerfen
   std::span<const MetaListEntry> GetMetaList()
   {
     static const std::vector<MetaListEntry> kMetaList =
-        OrderMetaTypeLists(kTypeNames, {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), GraphicsTypes(), PhysicsTypes(), GameLogicTypes()});
+        OrderMetaTypeLists(kTypeNames, {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), AudioTypes(), GraphicsTypes(), PhysicsTypes(), GameLogicTypes()});
     return kMetaList;
   }
 }

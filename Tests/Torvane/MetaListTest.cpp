@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioSuperSystem/AudioTypes.h"
 #include "Core/CoreTypes.h"
 #include "GameLogic/GameLogicTypes.h"
 #include "GraphicsSystem/GraphicsTypes.h"
@@ -58,7 +59,7 @@ namespace
   };
   const SubsystemList kSubsystemLists[] = {
       {"Meta", &MetaTypes},         {"Math", &MathTypes},           {"Core", &CoreTypes},
-      {"Scripting", &ScriptingTypes}, {"Graphics", &GraphicsTypes}, {"Physics", &PhysicsTypes}, {"GameLogic", &GameLogicTypes}};
+      {"Scripting", &ScriptingTypes}, {"Audio", &AudioTypes}, {"Graphics", &GraphicsTypes}, {"Physics", &PhysicsTypes}, {"GameLogic", &GameLogicTypes}};
 
   const MetaListEntry* FindInGameList(const char* name)
   {

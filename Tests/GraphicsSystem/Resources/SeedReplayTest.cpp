@@ -75,10 +75,10 @@ namespace GraphicsTest
   TEST(SeedReplay, EverySeedReadsWholeAndEveryCutOfItIsRefusedOrRead)
   {
     int seeds = 0;
-    for (const auto& folder : std::filesystem::directory_iterator(kSeeds))
-      for (const auto& seed : std::filesystem::directory_iterator(folder.path()))
+    // The graphics readers' folders; the other readers replay their own seeds.
+    for (const std::string reader : {"MeshFile", "MeshChunkFile", "MeshText", "SkeletonFile", "AnimationFile"})
+      for (const auto& seed : std::filesystem::directory_iterator(kSeeds / reader))
       {
-        const std::string reader = folder.path().filename().string();
         const Bytes bytes = ReadAll(seed.path());
         EXPECT_TRUE(Read(reader, bytes)) << seed.path();
         GfTest::TakeReports();

@@ -9,6 +9,8 @@ start_level = factory.GetStartLevel()
 loaded_level = factory.CreateGameObject(start_level, level_space)
 if loaded_level:
     core.SetActiveSpace(loaded_level)
+    # The level's music starts with its state.
+    core.AudioSuperSystem.SetSoundState("GameMusic", "Level")
     print("Torvane: start level %s loaded as %s" % (start_level, loaded_level))
 else:
     core.PyErrorIf(True, "The start level %s could not be loaded." % start_level)
