@@ -3,6 +3,12 @@
 function(gf_subsystem name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Source/${dir}/*.cpp")
+  # A subfolder with a CMakeLists.txt of its own is a target of its own (a platform layer).
+  file(GLOB_RECURSE own_lists "${CMAKE_SOURCE_DIR}/Source/${dir}/*/CMakeLists.txt")
+  foreach(own_list ${own_lists})
+    get_filename_component(own_dir "${own_list}" DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(NOT sources)
     # A subsystem whose issue has not landed yet still exists as a target, so that
     # the layers above it link in the documented order.
