@@ -26,6 +26,11 @@
 #include "Core/Transform.h"
 #include "Core/WinGameClock.h"
 #include "Core/WindowConfig.h"
+#include "Input/Gamepad.h"
+#include "Input/InputDevice.h"
+#include "Input/InputEvents.h"
+#include "Input/InputSuperSystem.h"
+#include "Input/KeyboardDevice.h"
 #include "Math/AABB.h"
 #include "Math/GfColor.h"
 #include "Math/Normal3.h"
@@ -41,6 +46,9 @@
 #include "Scripting/ScriptEvent.h"
 #include "Scripting/ScriptResource.h"
 #include "Scripting/ScriptingSuperSystem.h"
+#include "WindowsSystem/KeyEvent.h"
+#include "WindowsSystem/WindowEvents.h"
+#include "WindowsSystem/WindowSuperSystem.h"
 
 namespace Glimmerfen
 {
@@ -73,9 +81,9 @@ namespace Glimmerfen
         MetaEntry<DataBank>("DataBank"),
         MetaEntry<Core>("Core"),
         MetaEntry<Space>("Space"),
-        MetaEntry("InputDevice"),
-        MetaEntry("Gamepad"),
-        MetaEntry("KeyboardDevice"),
+        MetaEntry<InputDevice>("InputDevice"),
+        MetaEntry<Gamepad>("Gamepad"),
+        MetaEntry<KeyboardDevice>("KeyboardDevice"),
         MetaEntry<ResourceBase>("ResourceBase"),
         MetaEntry<Vector3>("Vector3"),
         MetaEntry<Normal3>("Normal3"),
@@ -114,16 +122,16 @@ namespace Glimmerfen
         MetaEntry("AISubSystem"),
         MetaEntry<BaseEvent>("BaseEvent"),
         MetaEntry<UpdateEvent>("UpdateEvent"),
-        MetaEntry("KeyEvent"),
+        MetaEntry<KeyEvent>("KeyEvent"),
         MetaEntry<FrameChangeEvent>("FrameChangeEvent"),
         MetaEntry<DatabankChangeEvent>("DatabankChangeEvent"),
         MetaEntry<PyObjectEvent>("PyObjectEvent"),
-        MetaEntry("MouseEvent"),
-        MetaEntry("WindowEvent"),
+        MetaEntry<MouseEvent>("MouseEvent"),
+        MetaEntry<WindowEvent>("WindowEvent"),
         MetaEntry<CollisionEvent>("CollisionEvent"),
         MetaEntry<TimerEvent>("TimerEvent"),
-        MetaEntry("HardwareInputEvent"),
-        MetaEntry("HardwareInputConnectionEvent"),
+        MetaEntry<HardwareInputEvent>("HardwareInputEvent"),
+        MetaEntry<HardwareInputConnectionEvent>("HardwareInputConnectionEvent"),
         MetaEntry<CoreUpdateMsgPerformanceEvent>("CoreUpdateMsgPerformanceEvent"),
         MetaEntry<ComponentLifetimeEvent>("ComponentLifetimeEvent"),
         MetaEntry<LevelStartedEvent>("LevelStartedEvent"),
@@ -157,13 +165,13 @@ namespace Glimmerfen
         MetaEntry("GraphicsEvent"),
         MetaEntry("GraphicsPerformanceEvent"),
         MetaEntry<SuperSystem>("SuperSystem"),
-        MetaEntry("WindowSuperSystem"),
+        MetaEntry<WindowSuperSystem>("WindowSuperSystem"),
         MetaEntry<Factory>("Factory"),
         MetaEntry<ResourceManager>("ResourceManager"),
         MetaEntry<ScriptingSuperSystem>("ScriptingSuperSystem"),
         MetaEntry("AudioSuperSystem"),
         MetaEntry("GraphicsSuperSystem"),
-        MetaEntry("InputSuperSystem"),
+        MetaEntry<InputSuperSystem>("InputSuperSystem"),
         MetaEntry<PropertyInterpolator>("PropertyInterpolator"),
         MetaEntry<InterpolationSystem>("InterpolationSystem"),
         MetaEntry<SubSystem>("SubSystem"),
