@@ -117,6 +117,7 @@ namespace Platform
 
     bool UseSdlPads()
     {
+      S();  // the first back-end is made before the one that replaces it, not after
       std::unique_ptr<PadBackend> sdl = CreateSdlPadBackend();
       if (!sdl)
         return false;
@@ -124,6 +125,10 @@ namespace Platform
       return true;
     }
 
-    void UseHeadlessPads() { Reset(CreateHeadlessPadBackend()); }
+    void UseHeadlessPads()
+    {
+      S();  // the first back-end is made before the one that replaces it, not after
+      Reset(CreateHeadlessPadBackend());
+    }
   }
 }
