@@ -17,7 +17,7 @@ game_dir=$2
 out_dir=$3
 mode=$4
 mkdir -p "$out_dir"
-rm -f "$out_dir"/*.png "$out_dir"/stdout "$out_dir"/stderr
+rm -f "$out_dir"/*.png "$out_dir"/*.log "$out_dir"/display "$out_dir"/stdout "$out_dir"/stderr
 
 fail() {
   echo "WindowSession $mode: $*" >&2
@@ -41,11 +41,18 @@ game_pid=""
 xvfb_pid=""
 wm_pid=""
 cleanup() {
-  for pid in $game_pid $wm_pid $xvfb_pid; do
+  # The game first and for good: it must not outlive its display.
+  if [ -n "$game_pid" ]; then
+    kill -9 "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  fi
+  for pid in $wm_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP PIPE
 
 if [ "$mode" = nodisplay ]; then
   cd "$game_dir"
@@ -90,8 +97,12 @@ geometry=$(xwininfo -id "$window")
 echo "$geometry" | grep -q "Width: 480" || fail "the window is not 480 wide: $geometry"
 echo "$geometry" | grep -q "Height: 320" || fail "the window is not 320 high: $geometry"
 
-xdotool key t
+# Held across the input system's poll, so that the poll sees the press and then the release.
+xdotool keydown t
 wait_for grep -q "HW_KeyTriggered 84" "$out_dir/stdout" || fail "T did not reach the script"
+wait_for grep -q "HardwareInputEvent device 4 button 84 state 1" "$out_dir/stdout" || fail "no press of T from device 4"
+xdotool keyup t
+wait_for grep -q "HardwareInputEvent device 4 button 84 state 0" "$out_dir/stdout" || fail "no release of T from device 4"
 xdotool key 1
 wait_for grep -q "HW_KeyTriggered 49" "$out_dir/stdout" || fail "1 did not reach the script"
 import -window root "$out_dir/window.png"
