@@ -21,15 +21,16 @@ rm -f "$out_dir"/*.png "$out_dir"/*.log "$out_dir"/display "$out_dir"/stdout "$o
 
 fail() {
   echo "WindowSession $mode: $*" >&2
-  for f in stdout stderr; do
+  for f in display xvfb.log openbox.log stdout stderr; do
     [ -s "$out_dir/$f" ] && { echo "--- game $f:" >&2; cat "$out_dir/$f" >&2; }
   done
   exit 1
 }
 
-# Runs the command until it succeeds, for at most about ten seconds.
+# Runs the command until it succeeds, for at most about thirty seconds (the suite may run
+# beside sanitizer builds on a busy machine).
 wait_for() {
-  local tries=200
+  local tries=600
   until "$@" >/dev/null 2>&1; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || return 1
@@ -78,10 +79,25 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 wait_for xdotool getdisplaygeometry || fail "Xvfb did not start"
 
 if [ "$mode" = wmclose ]; then
-  openbox --sm-disable >"$out_dir/openbox.log" 2>&1 &
-  wm_pid=$!
-  wait_for xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-  wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+  # A window manager that finds the display still settling gives up at once; it gets three tries.
+  wm_ready=""
+  for attempt in 1 2 3; do
+    openbox --sm-disable >>"$out_dir/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 600); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+        wm_ready=yes
+        break
+      fi
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -z "$wm_ready" ] || break
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+  done
+  [ -n "$wm_pid" ] || fail "openbox did not start: $(cat "$out_dir/openbox.log")"
 fi
 
 cd "$game_dir"
@@ -128,7 +144,7 @@ fi
 
 xdotool key alt+F4
 set +e
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.05
 done
