@@ -109,9 +109,12 @@ window=$(xdotool search --name '^Torvane Window Session$' | head -n 1)
 wait_for grep -q "listening for keys" "$out_dir/stdout" || fail "the start-up script did not run"
 xdotool windowfocus --sync "$window" || true
 # The client area is the configuration's 480 by 320.
-geometry=$(xwininfo -id "$window")
-echo "$geometry" | grep -q "Width: 480" || fail "the window is not 480 wide: $geometry"
-echo "$geometry" | grep -q "Height: 320" || fail "the window is not 320 high: $geometry"
+window_has_size() {
+  local info
+  info=$(xwininfo -id "$window" 2>/dev/null) || return 1
+  echo "$info" | grep -q "Width: 480" && echo "$info" | grep -q "Height: 320"
+}
+wait_for window_has_size || fail "the window is not 480 by 320: $(xwininfo -id "$window" 2>&1)"
 
 # Held across the input system's poll, so that the poll sees the press and then the release.
 xdotool keydown t
