@@ -107,6 +107,25 @@ namespace
     EXPECT_EQ(Win32::Headless::QueuedMessages(), 1u);
   }
 
+  TEST_F(WindowLayerTest, FullScreenCoversTheDisplayAndLeavingItBringsTheWindowBack)
+  {
+    Win32::Headless::SetScreenSize(1280, 1024);
+    ASSERT_TRUE(Win32::SetWindowFullscreen(m_window, Win32::TRUE));
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].message, Win32::WM_SIZE);
+    EXPECT_EQ(Win32::LOWORD(g_received[0].lParam), 1280);
+    EXPECT_EQ(Win32::HIWORD(g_received[0].lParam), 1024);
+    EXPECT_TRUE(Win32::Headless::FindWindow(m_window)->fullscreen);
+    ASSERT_TRUE(Win32::SetWindowFullscreen(m_window, Win32::TRUE));
+    EXPECT_EQ(g_received.size(), 1u);  // already there: no size change
+    ASSERT_TRUE(Win32::SetWindowFullscreen(m_window, Win32::FALSE));
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_EQ(Win32::LOWORD(g_received[1].lParam), 400);
+    EXPECT_EQ(Win32::HIWORD(g_received[1].lParam), 300);
+    EXPECT_FALSE(Win32::Headless::FindWindow(m_window)->fullscreen);
+    EXPECT_FALSE(Win32::SetWindowFullscreen(0, Win32::TRUE));
+  }
+
   TEST_F(WindowLayerTest, TheUserSlotHoldsAWholePointer)
   {
     static int target = 0;

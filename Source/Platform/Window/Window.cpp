@@ -388,6 +388,36 @@ namespace Platform
       return TRUE;
     }
 
+    BOOL SetWindowFullscreen(HWND window, BOOL fullscreen)
+    {
+      Journal("SetWindowFullscreen %ld", fullscreen ? 1 : 0);
+      Window* w = Find(window);
+      if (!w)
+      {
+        S().lastError = ERROR_INVALID_WINDOW_HANDLE;
+        return FALSE;
+      }
+      const bool full = fullscreen != 0;
+      if (w->record.fullscreen == full)
+        return TRUE;
+      if (!S().backend->SetFullscreen(window, full))
+        return FALSE;
+      w->record.fullscreen = full;
+      if (full)
+      {
+        int width = S().screenWidth;
+        int height = S().screenHeight;
+        S().backend->DisplaySize(window, width, height);
+        w->record.clientWidth = width;
+        w->record.clientHeight = height;
+      }
+      else
+        ClientFromWindow(*w);  // the window rectangle kept its windowed size
+      if (w->record.clientWidth != w->lastReportedWidth || w->record.clientHeight != w->lastReportedHeight)
+        SendSize(window, *w, SIZE_RESTORED);
+      return TRUE;
+    }
+
     BOOL GetClientRect(HWND window, RECT* rect)
     {
       const Window* w = Find(window);

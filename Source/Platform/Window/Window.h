@@ -194,6 +194,10 @@ namespace Platform
     BOOL UpdateWindow(HWND window);
     BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
     BOOL GetClientRect(HWND window, RECT* rect);
+    // What a swap chain's SetFullscreenState does to its window: full screen covers the whole
+    // display without a frame, and leaving it brings back the window as it was. Like the moves
+    // above, the size change reaches the window procedure as WM_SIZE before the call returns.
+    BOOL SetWindowFullscreen(HWND window, BOOL fullscreen);
     BOOL GetWindowRect(HWND window, RECT* rect);
 
     HCURSOR SetCursor(HCURSOR cursor);

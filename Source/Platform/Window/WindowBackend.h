@@ -23,6 +23,10 @@ namespace Platform
       virtual void Show(HWND window, int command) = 0;
       // The client size the window gets when maximised; false when the back-end cannot tell.
       virtual bool MaximizedClientSize(HWND window, int& width, int& height) = 0;
+      // Full screen on the window's display, or back; false when the back-end cannot.
+      virtual bool SetFullscreen(HWND window, bool fullscreen) = 0;
+      // The size of the window's display; false when the back-end cannot tell.
+      virtual bool DisplaySize(HWND window, int& width, int& height) = 0;
       virtual void SetCursorVisible(bool visible) = 0;
       // Reads the devices and feeds what happened since the last call.
       virtual void PumpDevices() = 0;

@@ -17,6 +17,8 @@ namespace Platform
         void Place(HWND, int, int, int, int) override {}
         void Show(HWND, int) override {}
         bool MaximizedClientSize(HWND, int&, int&) override { return false; }
+        bool SetFullscreen(HWND, bool) override { return true; }
+        bool DisplaySize(HWND, int&, int&) override { return false; }
         void SetCursorVisible(bool) override {}
         void PumpDevices() override {}
         ErrorBox* NativeErrorBox() override { return nullptr; }

@@ -25,6 +25,7 @@ namespace Platform
         bool visible = false;
         bool maximized = false;
         bool minimized = false;
+        bool fullscreen = false;
       };
 
       const WindowRecord* FindWindow(HWND window);
@@ -35,8 +36,8 @@ namespace Platform
       std::vector<std::string> TakeCalls();
       // Messages waiting in the queue.
       std::size_t QueuedMessages();
-      // The client size a maximised window gets on the headless screen (1920 by 1080 at first,
-      // less the frame).
+      // The headless screen: a full-screen window covers it, a maximised one gets it less the
+      // frame (1920 by 1080 at first).
       void SetScreenSize(int width, int height);
       // The next CreateWindowExA fails as if the system had no memory for it.
       void FailNextWindowCreation();

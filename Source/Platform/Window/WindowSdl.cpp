@@ -116,6 +116,23 @@ namespace Platform
           return true;
         }
 
+        bool SetFullscreen(HWND window, bool fullscreen) override
+        {
+          SDL_Window* w = Get(window);
+          return w && SDL_SetWindowFullscreen(w, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        }
+
+        bool DisplaySize(HWND window, int& width, int& height) override
+        {
+          SDL_Window* w = Get(window);
+          SDL_Rect bounds;
+          if (!w || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &bounds) != 0)
+            return false;
+          width = bounds.w;
+          height = bounds.h;
+          return true;
+        }
+
         void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
         void PumpDevices() override
