@@ -118,7 +118,7 @@ wait_for window_has_size || fail "the window is not 480 by 320: $(xwininfo -id "
 
 # Held across the input system's poll, so that the poll sees the press and then the release.
 xdotool keydown t
-wait_for grep -q "HW_KeyTriggered 84" "$out_dir/stdout" || fail "T did not reach the script"
+wait_for grep -q "HW_KeyTriggered 84 held True" "$out_dir/stdout" || fail "T did not reach the script as held"
 wait_for grep -q "HardwareInputEvent device 4 button 84 state 1" "$out_dir/stdout" || fail "no press of T from device 4"
 xdotool keyup t
 wait_for grep -q "HardwareInputEvent device 4 button 84 state 0" "$out_dir/stdout" || fail "no release of T from device 4"

@@ -10,7 +10,8 @@ core = Glimmerfen.Core()
 
 class KeyEcho:
     def OnKeyTriggered(self, event):
-        print("Window session: HW_KeyTriggered %d" % event.key, flush=True)
+        held = core.InputSuperSystem.ButtonIsHeld(4, event.key)
+        print("Window session: HW_KeyTriggered %d held %s" % (event.key, held), flush=True)
         if event.key == 82:
             core.PyErrorIf(True, "Window session report on R")
 
