@@ -23,6 +23,9 @@ namespace Platform
       public:
         static std::unique_ptr<WindowBackend> Create()
         {
+          // Ctrl+C in the terminal keeps ending the game, also while a script is stopped in the
+          // debugger and nothing reads SDL's events.
+          SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
           if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return nullptr;
           return std::unique_ptr<WindowBackend>(new SdlWindowBackend());
