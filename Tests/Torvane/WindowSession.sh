@@ -8,6 +8,7 @@
 #      wmclose    under openbox; Alt+F4 is the window manager's, which asks the window to close.
 #      errorbox   R raises a report, whose SDL message box is answered with Return; then Alt+F4.
 #      nodisplay  no display at all: a report at start-up goes to standard error, nothing waits.
+#      headless   a display, but --headless: no window opens and the bounded run ends by itself.
 #
 # Every wait is bounded; the screenshot of the session is left in OUT_DIR.
 set -euo pipefail
@@ -98,6 +99,27 @@ if [ "$mode" = wmclose ]; then
     wm_pid=""
   done
   [ -n "$wm_pid" ] || fail "openbox did not start: $(cat "$out_dir/openbox.log")"
+fi
+
+if [ "$mode" = headless ]; then
+  cd "$game_dir"
+  "$torvane" --headless --frames 120 </dev/null >"$out_dir/stdout" 2>"$out_dir/stderr" &
+  game_pid=$!
+  while kill -0 "$game_pid" 2>/dev/null; do
+    if xdotool search --name '^Torvane Window Session$' >/dev/null 2>&1; then
+      fail "a window opened although --headless was given"
+    fi
+    sleep 0.05
+  done
+  set +e
+  wait "$game_pid"
+  rc=$?
+  set -e
+  game_pid=""
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+  grep -q "listening for keys" "$out_dir/stdout" || fail "the start-up script did not run"
+  echo "WindowSession $mode: passed"
+  exit 0
 fi
 
 cd "$game_dir"
