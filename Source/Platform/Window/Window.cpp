@@ -255,16 +255,6 @@ namespace Platform
       return id;
     }
 
-    BOOL DestroyWindow(HWND window)
-    {
-      if (!Find(window))
-        return FALSE;
-      SendMessageA(window, WM_DESTROY, 0, 0);
-      S().backend->DestroyNative(window);
-      S().windows.erase(window);
-      return TRUE;
-    }
-
     DWORD GetLastError() { return S().lastError; }
 
     LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
@@ -427,15 +417,6 @@ namespace Platform
       return TRUE;
     }
 
-    BOOL GetWindowRect(HWND window, RECT* rect)
-    {
-      const Window* w = Find(window);
-      if (!w || !rect)
-        return FALSE;
-      *rect = RECT{w->record.x, w->record.y, w->record.x + w->record.width, w->record.y + w->record.height};
-      return TRUE;
-    }
-
     HCURSOR SetCursor(HCURSOR cursor)
     {
       const HCURSOR before = S().cursor;
@@ -494,17 +475,6 @@ namespace Platform
       if (!w || !w->procedure)
         return 0;
       return w->procedure(window, message, wParam, lParam);
-    }
-
-    BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-      if (window != 0 && !Find(window))
-      {
-        S().lastError = ERROR_INVALID_WINDOW_HANDLE;
-        return FALSE;
-      }
-      Post(window, message, wParam, lParam);
-      return TRUE;
     }
 
     void PostQuitMessage(int exitCode) { Post(0, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }

@@ -70,7 +70,6 @@ namespace Platform
     };
 
     // Messages.
-    constexpr UINT WM_NULL = 0x0000;
     constexpr UINT WM_DESTROY = 0x0002;
     constexpr UINT WM_SIZE = 0x0005;
     constexpr UINT WM_CLOSE = 0x0010;
@@ -78,7 +77,6 @@ namespace Platform
     constexpr UINT WM_ACTIVATEAPP = 0x001C;
     constexpr UINT WM_KEYDOWN = 0x0100;
     constexpr UINT WM_KEYUP = 0x0101;
-    constexpr UINT WM_CHAR = 0x0102;
     constexpr UINT WM_SYSKEYDOWN = 0x0104;
     constexpr UINT WM_SYSKEYUP = 0x0105;
     constexpr UINT WM_SYSCHAR = 0x0106;
@@ -114,7 +112,6 @@ namespace Platform
     constexpr int SW_SHOWMINIMIZED = 2;
     constexpr int SW_SHOWMAXIMIZED = 3;
     constexpr int SW_SHOWMINNOACTIVE = 7;
-    constexpr int SW_SHOWDEFAULT = 10;
 
     // SetWindowPos.
     constexpr UINT SWP_NOZORDER = 0x0004;
@@ -182,7 +179,6 @@ namespace Platform
     BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
     HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                          int width, int height, HWND parent, uintptr_t menu, HINSTANCE instance, void* param);
-    BOOL DestroyWindow(HWND window);
     DWORD GetLastError();
 
     // Index 0 is the window's user slot (a pointer fits); GWL_STYLE the style. Return the value
@@ -198,7 +194,6 @@ namespace Platform
     // display without a frame, and leaving it brings back the window as it was. Like the moves
     // above, the size change reaches the window procedure as WM_SIZE before the call returns.
     BOOL SetWindowFullscreen(HWND window, BOOL fullscreen);
-    BOOL GetWindowRect(HWND window, RECT* rect);
 
     HCURSOR SetCursor(HCURSOR cursor);
     // The display counter: the cursor shows while it is 0 or more. Returns the new count.
@@ -210,7 +205,6 @@ namespace Platform
     LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Calls the window's procedure now.
     LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void PostQuitMessage(int exitCode);
 
     UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, void* callback);

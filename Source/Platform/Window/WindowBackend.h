@@ -16,7 +16,6 @@ namespace Platform
       virtual ~WindowBackend() = default;
       // The new window's id, or 0 when no window could be made.
       virtual HWND CreateNative(const char* title, int clientWidth, int clientHeight, bool framed) = 0;
-      virtual void DestroyNative(HWND window) = 0;
       virtual void SetFramed(HWND window, bool framed) = 0;
       virtual void Place(HWND window, int x, int y, int clientWidth, int clientHeight) = 0;
       // SW_SHOWNORMAL, SW_SHOWMAXIMIZED, SW_SHOWMINNOACTIVE, ... after the layer changed its record.

@@ -12,7 +12,6 @@ namespace Platform
       {
       public:
         HWND CreateNative(const char*, int, int, bool) override { return ++m_lastId; }
-        void DestroyNative(HWND) override {}
         void SetFramed(HWND, bool) override {}
         void Place(HWND, int, int, int, int) override {}
         void Show(HWND, int) override {}

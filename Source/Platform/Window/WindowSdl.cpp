@@ -62,15 +62,6 @@ namespace Platform
           return id;
         }
 
-        void DestroyNative(HWND window) override
-        {
-          if (SDL_Window* w = Get(window))
-          {
-            SDL_DestroyWindow(w);
-            m_windows.erase(window);
-          }
-        }
-
         void SetFramed(HWND window, bool framed) override
         {
           if (SDL_Window* w = Get(window))
