@@ -1,9 +1,7 @@
 #include "Core/GameErrorCallbacks.h"
 
-#include "Core/Core.h"
-#include "Core/ReflectedCall.h"
-#include "Core/SuperSystem.h"
-#include "Meta/Variant.h"
+#include "Core/FullscreenSwitch.h"
+#include "Core/GameSound.h"
 
 namespace Glimmerfen
 {
@@ -12,24 +10,26 @@ namespace Glimmerfen
     // A report raised while a callback runs would run the callbacks again.
     bool g_inCallback = false;
 
-    // The audio system sits above the core; its reflected "PlaySoundDirect" posts the event.
     void PostSoundEvent(const char* event)
     {
-      Core* core = Core::Get();
-      SuperSystem* audio = core ? core->FindSuperSystemOfType("AudioSuperSystem") : nullptr;
-      if (!audio || g_inCallback)
+      if (g_inCallback)
         return;
       g_inCallback = true;
-      HashString name(event);
-      const VariantRef argument = VariantRef::Of(name);
-      CallReflectedMethod(*audio, "PlaySoundDirect", &argument, 1);
+      PlaySoundDirect(event);
       g_inCallback = false;
     }
   }
 
-  // Leaving full screen belongs to the graphics system, which this build does not have yet.
+  // The box must be seen, so full screen is left first, when there is a swap chain to leave it.
   void PauseGameForErrorBox()
   {
+    if (!g_inCallback)
+      if (FullscreenSwitch* fullscreen = FullscreenSwitch::Get())
+      {
+        g_inCallback = true;
+        fullscreen->SetFullscreenState(false);
+        g_inCallback = false;
+      }
     PostSoundEvent("PauseAllGameSound");
   }
 

@@ -1,20 +1,24 @@
-// Creating the Core, the clock and the super systems. The window, graphics and input systems of
-// the Windows build have no Linux implementation yet; the others are created, published and added
-// in the engine's order.
+// Creating the Core, the clock and the super systems, published and added in the engine's order.
 #include "AudioSuperSystem/AudioSuperSystem.h"
 #include "Core/Core.h"
 #include "Core/DataBank.h"
 #include "Core/Factory.h"
 #include "Core/InterpolationSystem.h"
+#include "Core/PlatformOptions.h"
 #include "Core/ResourceManager.h"
 #include "Core/WinGameClock.h"
+#include "Input/InputSuperSystem.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
 #include "Meta/Variant.h"
+#include "Platform/Pad/Pad.h"
+#include "Platform/Window/Window.h"
 #include "Scripting/Debugger.h"
 #include "Scripting/ScriptingSuperSystem.h"
+#include "Torvane/PadRumble.h"
 #include "Torvane/WinMain.h"
 #include "Utilities/Allocator.h"
+#include "WindowsSystem/WindowSuperSystem.h"
 
 namespace Glimmerfen
 {
@@ -27,6 +31,16 @@ namespace Glimmerfen
       if (MetaData* meta = GetMeta<T>())
         meta->InstanceToHandle(system);
     }
+
+    // A real window and real pads when someone can see the window; the headless layers
+    // otherwise, and whenever SDL cannot start.
+    void ChoosePlatformLayers()
+    {
+      if (GetPlatformOptions().headless || !Platform::Win32::DisplayAvailable())
+        return;
+      if (Platform::Win32::UseSdlWindows())
+        Platform::XInput::UseSdlPads();
+    }
   }
 
   void CreateSystems()
@@ -38,6 +52,10 @@ namespace Glimmerfen
     // The script debugger answers "BreakPoint()" from here on (keys from the terminal).
     Python::InstallScriptDebugger();
     Factory* factory = GF_NEW(Factory)();
+    ChoosePlatformLayers();
+    InstallPadRumble();
+    WindowSuperSystem* window = GF_NEW(WindowSuperSystem)();
+    InputSuperSystem* input = GF_NEW(InputSuperSystem)();
     AudioSuperSystem* audio = GF_NEW(AudioSuperSystem)();
     InterpolationSystem* interpolation = GF_NEW(InterpolationSystem)();
 
@@ -47,13 +65,17 @@ namespace Glimmerfen
     Publish(factory);
     Publish(scripting);
     Publish(resources);
+    Publish(window);
+    Publish(input);
     Publish(audio);
     Publish(interpolation);
 
     // The update order; end of frame and shut-down run it backwards.
     core->AddSuperSystem(scripting);
     core->AddSuperSystem(factory);
+    core->AddSuperSystem(window);
     core->AddSuperSystem(resources);
+    core->AddSuperSystem(input);
     core->AddSuperSystem(audio);
     core->AddSuperSystem(interpolation);
   }

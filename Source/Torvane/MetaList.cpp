@@ -6,10 +6,12 @@
 #include "Core/CoreTypes.h"
 #include "GameLogic/GameLogicTypes.h"
 #include "GraphicsSystem/GraphicsTypes.h"
+#include "Input/InputTypes.h"
 #include "Math/MathTypes.h"
 #include "Meta/MetaTypes.h"
 #include "Physics/PhysicsTypes.h"
 #include "Scripting/ScriptingTypes.h"
+#include "WindowsSystem/WindowsTypes.h"
 
 namespace Glimmerfen
 {
@@ -151,7 +153,7 @@ namespace Glimmerfen
   std::span<const MetaListEntry> GetMetaList()
   {
     static const std::vector<MetaListEntry> kMetaList =
-        OrderMetaTypeLists(kTypeNames, {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), AudioTypes(), GraphicsTypes(), PhysicsTypes(), GameLogicTypes()});
+        OrderMetaTypeLists(kTypeNames, {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), WindowsTypes(), InputTypes(), AudioTypes(), GraphicsTypes(), PhysicsTypes(), GameLogicTypes()});
     return kMetaList;
   }
 }

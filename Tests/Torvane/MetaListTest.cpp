@@ -11,6 +11,7 @@
 #include "Core/CoreTypes.h"
 #include "GameLogic/GameLogicTypes.h"
 #include "GraphicsSystem/GraphicsTypes.h"
+#include "Input/InputTypes.h"
 #include "Math/MathTypes.h"
 #include "Math/Vector3.h"
 #include "Meta/MetaData.h"
@@ -18,6 +19,7 @@
 #include "Physics/PhysicsTypes.h"
 #include "Scripting/ScriptingSuperSystem.h"
 #include "Scripting/ScriptingTypes.h"
+#include "WindowsSystem/WindowsTypes.h"
 #include "Support/GfTest.h"
 #include "Torvane/MetaList.h"
 
@@ -59,7 +61,7 @@ namespace
   };
   const SubsystemList kSubsystemLists[] = {
       {"Meta", &MetaTypes},         {"Math", &MathTypes},           {"Core", &CoreTypes},
-      {"Scripting", &ScriptingTypes}, {"Audio", &AudioTypes}, {"Graphics", &GraphicsTypes}, {"Physics", &PhysicsTypes}, {"GameLogic", &GameLogicTypes}};
+      {"Scripting", &ScriptingTypes}, {"Windows", &WindowsTypes}, {"Input", &InputTypes}, {"Audio", &AudioTypes}, {"Graphics", &GraphicsTypes}, {"Physics", &PhysicsTypes}, {"GameLogic", &GameLogicTypes}};
 
   const MetaListEntry* FindInGameList(const char* name)
   {

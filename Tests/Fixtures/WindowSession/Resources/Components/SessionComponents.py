@@ -1,0 +1,1 @@
+# The session registers no script components.

@@ -1,0 +1,1 @@
+# The session has no shared helpers.
