@@ -184,7 +184,7 @@ TEST(PoolAllocator, FreeingNullOrHeapMemoryLeavesThePoolsAlone)
 
 TEST(PoolAllocator, DoubleFreeIsReportedAndTheChunkIsNotSharedLater)
 {
-#ifndef GF_POOL_CHECKS
+#if !GF_POOL_CHECKS
   GTEST_SKIP() << "chunk bookkeeping is checked in debug builds only";
 #endif
   PoolAllocator pool(kSmallCounts);
@@ -202,7 +202,7 @@ TEST(PoolAllocator, DoubleFreeIsReportedAndTheChunkIsNotSharedLater)
 
 TEST(PoolAllocator, FreeOfAnAddressInsideAChunkIsReported)
 {
-#ifndef GF_POOL_CHECKS
+#if !GF_POOL_CHECKS
   GTEST_SKIP() << "chunk bookkeeping is checked in debug builds only";
 #endif
   PoolAllocator pool(kSmallCounts);
