@@ -10,7 +10,7 @@
 #include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
 #include "Meta/Variant.h"
-#include "Scripting/Debugger.h"
+#include "Scripting/ScriptDebugger.h"
 #include "Scripting/ScriptingSuperSystem.h"
 #include "Torvane/WinMain.h"
 #include "Utilities/Allocator.h"
