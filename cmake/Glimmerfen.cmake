@@ -82,14 +82,16 @@ function(gf_subsystem name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/ and its subfolders.
+# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/ and its subfolders. A nested
+# suite folder (Physics/VEK, the tests of the library inside Physics) gives TestPhysicsVEK, label PhysicsVEK.
 function(gf_test_suite dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
-  set(exe Test${dir})
+  string(REPLACE "/" "" name "${dir}")
+  set(exe Test${name})
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE GfTestSupport ${ARG_LIBS})
   # Tests in subfolders include the suite's shared support by its bare name.
@@ -97,7 +99,7 @@ function(gf_test_suite dir)
   target_compile_definitions(${exe} PRIVATE GF_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/Tests/Fixtures")
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${dir}
+    PROPERTIES LABELS ${name}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -110,10 +112,11 @@ function(gf_bench dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(Bench${dir} ${sources})
-  target_link_libraries(Bench${dir} PRIVATE benchmark::benchmark ${ARG_LIBS})
-  add_test(NAME Bench.${dir}.RunsOnce
-           COMMAND Bench${dir} --benchmark_min_time=0.001 ${ARG_RUN_ARGS}
+  string(REPLACE "/" "" name "${dir}")
+  add_executable(Bench${name} ${sources})
+  target_link_libraries(Bench${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  add_test(NAME Bench.${name}.RunsOnce
+           COMMAND Bench${name} --benchmark_min_time=0.001 ${ARG_RUN_ARGS}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(Bench.${dir}.RunsOnce PROPERTIES LABELS Bench TIMEOUT 120)
+  set_tests_properties(Bench.${name}.RunsOnce PROPERTIES LABELS Bench TIMEOUT 120)
 endfunction()

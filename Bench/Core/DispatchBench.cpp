@@ -18,6 +18,7 @@
 #include "Core/Object.h"
 #include "Meta/MetaData.h"
 #include "Utilities/Allocator.h"
+#include "Utilities/CountingAllocator.h"
 
 namespace
 {
@@ -46,30 +47,6 @@ void operator delete(void* memory, std::size_t) noexcept { ::operator delete(mem
 
 namespace
 {
-  // Counts engine allocations on the way to the allocator it stands in front of.
-  class CountingAllocator final : public GlobalAllocator
-  {
-  public:
-    CountingAllocator() : m_next(GetGlobalAllocator()) { SetGlobalAllocator(this); }
-    ~CountingAllocator() override { SetGlobalAllocator(m_next); }
-    void* Allocate(std::size_t size, int flags, const FileLine* where) override
-    {
-      ++m_allocations;
-      return m_next ? m_next->Allocate(size, flags, where) : std::malloc(size);
-    }
-    void Free(void* memory) override
-    {
-      if (m_next)
-        m_next->Free(memory);
-      else
-        std::free(memory);
-    }
-    long m_allocations = 0;
-
-  private:
-    GlobalAllocator* m_next;
-  };
-
   class Counters
   {
   public:
@@ -78,7 +55,7 @@ namespace
     {
       g_countingHeap = false;
       const double n = static_cast<double>(state.iterations());
-      state.counters["engine_allocs/dispatch"] = static_cast<double>(m_engine.m_allocations) / n;
+      state.counters["engine_allocs/dispatch"] = static_cast<double>(m_engine.Allocations()) / n;
       state.counters["heap_allocs/dispatch"] = static_cast<double>(g_heapAllocations.load()) / n;
     }
 

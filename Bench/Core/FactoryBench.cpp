@@ -29,7 +29,7 @@
 #include "Meta/MetaTypes.h"
 #include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
-#include "Utilities/EngineAllocator.h"
+#include "Support/BenchRun.h"
 #include "Utilities/HashString.h"
 
 using namespace Glimmerfen;
@@ -144,16 +144,5 @@ namespace
 // with the types above registered (the other benchmarks add their own probe types to it).
 int main(int argc, char** argv)
 {
-  auto* allocator = new EngineAllocator();
-  SetGlobalAllocator(allocator);
-  RegisterMetaTypes(kTypes);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ReleaseMetaTypes();
-  ReleaseHashStrings();
-  delete allocator;
-  return 0;
+  return GfBench::RunBenchmarks(argc, argv, {kTypes});
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/ComponentProperty.h"
 #include "Core/CoreEvents.h"
 #include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
@@ -44,8 +45,7 @@ namespace ScriptBench
       .Allocator()
       .Property<&BenchTarget::GetSpeed, &BenchTarget::SetSpeed>("Speed", "GetSpeed", "SetSpeed")
       .Register();
-    Meta::TypeBuilder<GameObjectComposition>(*::Glimmerfen::GetMeta<GameObjectComposition>())
-      .ReadOnlyProperty<&ComponentGetter<BenchTarget>>("BenchTarget", "ComponentGetter");
+    AddComponentProperty<BenchTarget>("BenchTarget");
   }
 
   void StartEngine()

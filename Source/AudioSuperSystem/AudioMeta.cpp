@@ -1,5 +1,6 @@
 // The audio layer's reflection: the system with its script methods, the four components, and
 // the sound events.
+#include "Core/ComponentProperty.h"
 #include "AudioSuperSystem/AudioComponents.h"
 #include "AudioSuperSystem/AudioSuperSystem.h"
 #include "AudioSuperSystem/SoundEvents.h"
@@ -47,14 +48,6 @@ namespace Glimmerfen
       return builder;
     }
 
-    // The component joins the game object as the property of its name.
-    template <typename T>
-    void AddComponentProperty(MetaData& meta)
-    {
-      if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
-        Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<T>>(meta.GetName(), "ComponentGetter");
-    }
-
     template <typename T>
     Meta::TypeBuilder<T> EventType(MetaData& meta)
     {
@@ -92,25 +85,25 @@ namespace Glimmerfen
       .Method<&SoundEmitterComponent::PostSoundEventToListener>("PostSoundEventToListener")
       .Method<&SoundEmitterComponent::UpdateRTPC>("UpdateRTPC")
       .Register();
-    AddComponentProperty<SoundEmitterComponent>(meta);
+    AddComponentProperty<SoundEmitterComponent>(meta.GetName());
   }
 
   void SoundListenerComponent::RegisterMeta(MetaData& meta)
   {
     AudioComponentType<SoundListenerComponent>(meta).Register();
-    AddComponentProperty<SoundListenerComponent>(meta);
+    AddComponentProperty<SoundListenerComponent>(meta.GetName());
   }
 
   void MotionEmitterComponent::RegisterMeta(MetaData& meta)
   {
     AudioComponentType<MotionEmitterComponent>(meta).Register();
-    AddComponentProperty<MotionEmitterComponent>(meta);
+    AddComponentProperty<MotionEmitterComponent>(meta.GetName());
   }
 
   void MotionListenerComponent::RegisterMeta(MetaData& meta)
   {
     AudioComponentType<MotionListenerComponent>(meta).Register();
-    AddComponentProperty<MotionListenerComponent>(meta);
+    AddComponentProperty<MotionListenerComponent>(meta.GetName());
   }
 
   void PlaySoundEvent::RegisterMeta(MetaData& meta) { EventType<PlaySoundEvent>(meta).Register(); }

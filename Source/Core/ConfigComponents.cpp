@@ -1,6 +1,6 @@
 // The four configuration components: plain data holders whose keys are their reflected members.
 #include "Core/AudioConfig.h"
-#include "Core/GameObjectComposition.h"
+#include "Core/ComponentProperty.h"
 #include "Core/GlobalConfig.h"
 #include "Core/GraphicsConfig.h"
 #include "Core/WindowConfig.h"
@@ -8,17 +8,6 @@
 
 namespace Glimmerfen
 {
-  namespace
-  {
-    // Scripts read each configuration component through the configuration object's property of its name.
-    template <typename T>
-    void AddObjectProperty(const char* name)
-    {
-      if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
-        Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<T>>(name, "ComponentGetter");
-    }
-  }
-
   WindowConfig::WindowConfig() { SetMeta(Glimmerfen::GetMeta<WindowConfig>()); }
   GraphicsConfig::GraphicsConfig() { SetMeta(Glimmerfen::GetMeta<GraphicsConfig>()); }
   GlobalConfig::GlobalConfig() { SetMeta(Glimmerfen::GetMeta<GlobalConfig>()); }
@@ -36,7 +25,7 @@ namespace Glimmerfen
       .Member<&WindowConfig::height>("height")
       .Member<&WindowConfig::windowHandle>("windowHandle")
       .Register();
-    AddObjectProperty<WindowConfig>("WindowConfig");
+    AddComponentProperty<WindowConfig>("WindowConfig");
   }
 
   void GraphicsConfig::RegisterMeta(MetaData& meta)
@@ -54,7 +43,7 @@ namespace Glimmerfen
       .Member<&GraphicsConfig::renderDOF>("renderDOF")
       .Member<&GraphicsConfig::enableHDR>("enableHDR")
       .Register();
-    AddObjectProperty<GraphicsConfig>("GraphicsConfig");
+    AddComponentProperty<GraphicsConfig>("GraphicsConfig");
   }
 
   void GlobalConfig::RegisterMeta(MetaData& meta)
@@ -67,7 +56,7 @@ namespace Glimmerfen
       .Member<&GlobalConfig::startLevel>("startLevel")
       .Member<&GlobalConfig::showSplashScreens>("showSplashScreens")
       .Register();
-    AddObjectProperty<GlobalConfig>("GlobalConfig");
+    AddComponentProperty<GlobalConfig>("GlobalConfig");
   }
 
   void AudioConfig::RegisterMeta(MetaData& meta)
@@ -79,6 +68,6 @@ namespace Glimmerfen
       .Member<&AudioConfig::muteSound>("muteSound")
       .Member<&AudioConfig::muteMusic>("muteMusic")
       .Register();
-    AddObjectProperty<AudioConfig>("AudioConfig");
+    AddComponentProperty<AudioConfig>("AudioConfig");
   }
 }

@@ -1,4 +1,4 @@
-#include "Core/GameObjectComposition.h"
+#include "Core/ComponentProperty.h"
 #include "Core/Transform.h"
 #include "Meta/TypeBuilder.h"
 
@@ -46,7 +46,6 @@ namespace Glimmerfen
       .Member<&Transform::m_isLocalToParent>("m_isLocalToParent")
       .Member<&Transform::m_lockToBone>("m_lockToBone")
       .Register();
-    if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
-      Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<Transform>>("Transform", "ComponentGetter");
+    AddComponentProperty<Transform>("Transform");
   }
 }

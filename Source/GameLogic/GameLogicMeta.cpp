@@ -1,4 +1,5 @@
 // What scripts and documents see of the game's own components and events.
+#include "Core/ComponentProperty.h"
 #include "Core/GameObjectComposition.h"
 #include "GameLogic/AIGroup.h"
 #include "GameLogic/AISubSystem.h"
@@ -11,17 +12,6 @@
 
 namespace Glimmerfen
 {
-  namespace
-  {
-    // Scripts reach each component through the game object's property of the component's name.
-    template <typename T>
-    void AddObjectProperty(const char* name)
-    {
-      if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
-        Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<T>>(name, "ComponentGetter");
-    }
-  }
-
   void FollowComponent::RegisterMeta(MetaData& meta)
   {
     Meta::TypeBuilder<FollowComponent>(meta)
@@ -53,7 +43,7 @@ namespace Glimmerfen
       .Method<&FollowComponent::SetXYPlaneMode>("SetXYPlaneMode")
       .Method<&FollowComponent::GetAveragedPosition>("GetAveragedPosition")
       .Register();
-    AddObjectProperty<FollowComponent>("FollowComponent");
+    AddComponentProperty<FollowComponent>("FollowComponent");
   }
 
   void AISubSystem::RegisterMeta(MetaData& meta)
@@ -71,7 +61,7 @@ namespace Glimmerfen
       .Method<&AIGroup::GetSibling>("GetSibling")
       .Method<&AIGroup::NumSiblings>("NumSiblings")
       .Register();
-    AddObjectProperty<AIGroup>("AIGroup");
+    AddComponentProperty<AIGroup>("AIGroup");
   }
 
   void ButtonComponent::RegisterMeta(MetaData& meta)
@@ -87,7 +77,7 @@ namespace Glimmerfen
       .Method<&ButtonComponent::SetSelected>("SetSelected")
       .Method<&ButtonComponent::DispatchMenuEvent>("DispatchMenuEvent")
       .Register();
-    AddObjectProperty<ButtonComponent>("ButtonComponent");
+    AddComponentProperty<ButtonComponent>("ButtonComponent");
   }
 
   void Spawner::RegisterMeta(MetaData& meta)
@@ -109,7 +99,7 @@ namespace Glimmerfen
       .Method<&Spawner::SetIsActive>("SetIsActive")
       .Method<&Spawner::GetIsActive>("GetIsActive")
       .Register();
-    AddObjectProperty<Spawner>("Spawner");
+    AddComponentProperty<Spawner>("Spawner");
   }
 
   void SpawnPoint::RegisterMeta(MetaData& meta)
@@ -122,7 +112,7 @@ namespace Glimmerfen
       .Member<&SpawnPoint::m_spawnDelay>("m_spawnDelay")
       .Member<&SpawnPoint::m_spawnFile>("m_spawnFile")
       .Register();
-    AddObjectProperty<SpawnPoint>("SpawnPoint");
+    AddComponentProperty<SpawnPoint>("SpawnPoint");
   }
 
   // The game-flow events carry no members of their own.

@@ -1,4 +1,5 @@
 // Reflection of the graphics types: what documents set and scripts reach.
+#include "Core/ComponentProperty.h"
 #include "Core/BonePoseSource.h"
 #include "Core/GameObjectComposition.h"
 #include "GraphicsSystem/Components/Camera.h"
@@ -29,8 +30,7 @@ namespace Glimmerfen
       .Member<&Camera::m_fogStart>("m_fogStart")
       .Member<&Camera::m_fogEnd>("m_fogEnd")
       .Register();
-    if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
-      Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<Camera>>("Camera", "ComponentGetter");
+    AddComponentProperty<Camera>("Camera");
   }
 
   void Skeleton::RegisterMeta(MetaData& meta)
@@ -57,8 +57,7 @@ namespace Glimmerfen
       .Method<&Skeleton::SetBoneOffsetPosition>("SetBoneOffsetPosition")
       .Method<&Skeleton::SetBoneOffsetRotation>("SetBoneOffsetRotation")
       .Register();
-    if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
-      Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<Skeleton>>("Skeleton", "ComponentGetter");
+    AddComponentProperty<Skeleton>("Skeleton");
     // From here on, Transforms locked to a bone follow Skeleton components.
     SetBonePoseSource(&SkeletonBonePoseSource());
   }

@@ -47,8 +47,7 @@ namespace Glimmerfen
     return joined;
   }
 
-  std::vector<MetaListEntry> OrderMetaTypeLists(std::span<const char* const> names,
-                                                std::initializer_list<MetaTypeList> lists)
+  std::vector<MetaListEntry> OrderMetaTypeLists(std::span<const char* const> names, std::span<const MetaTypeList> lists)
   {
     std::vector<MetaListEntry> ordered;
     ordered.reserve(names.size());

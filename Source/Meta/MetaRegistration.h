@@ -62,8 +62,12 @@ namespace Glimmerfen
   // One entry per name, in the names' order: the entry of that name from the lists, or one with
   // the name only (a type not built yet). A listed entry whose name is not among the names is
   // reported, since it would never be registered.
-  std::vector<MetaListEntry> OrderMetaTypeLists(std::span<const char* const> names,
-                                                std::initializer_list<MetaTypeList> lists);
+  std::vector<MetaListEntry> OrderMetaTypeLists(std::span<const char* const> names, std::span<const MetaTypeList> lists);
+  inline std::vector<MetaListEntry> OrderMetaTypeLists(std::span<const char* const> names,
+                                                       std::initializer_list<MetaTypeList> lists)
+  {
+    return OrderMetaTypeLists(names, std::span<const MetaTypeList>(lists.begin(), lists.size()));
+  }
 
   // Creates the registry and one descriptor per entry (filling the slots), runs every
   // registration in list order, then lets each type without a handle converter inherit its

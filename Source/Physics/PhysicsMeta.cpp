@@ -1,3 +1,4 @@
+#include "Core/ComponentProperty.h"
 #include "Core/GameObjectComposition.h"
 #include "Meta/TypeBuilder.h"
 #include "Physics/CollisionEvents.h"
@@ -132,8 +133,6 @@ namespace Glimmerfen
       .Method<&PhysicsComponent::SetRotationOffset>("SetRotationOffset")
       .Method<&PhysicsComponent::IsStatic>("IsStatic")
       .Register();
-    if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
-      Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<PhysicsComponent>>(
-          "PhysicsComponent", "ComponentGetter");
+    AddComponentProperty<PhysicsComponent>("PhysicsComponent");
   }
 }

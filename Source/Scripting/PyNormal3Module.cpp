@@ -1,12 +1,9 @@
 // The "n3u" module and its normal type.
 #include "Scripting/PyRef.h"
 
-#include <structmember.h>
-
-#include <cstddef>
-
 #include "Scripting/PyNumberArgs.h"
 #include "Scripting/PyReadyType.h"
+#include "Scripting/PyVectorArithmetic.h"
 #include "Scripting/PyVectorTypes.h"
 #include "Scripting/PythonError.h"
 
@@ -16,27 +13,12 @@ namespace Glimmerfen
   {
     namespace
     {
-      constexpr const char* kAddMessage = "Parameter of normal add wasn't a normal!";
-      constexpr const char* kSubMessage = "Parameter of normal sub wasn't a normal!";
-      constexpr const char* kScalarMessage = "rhs must be a float!";
+      constexpr VectorTypeErrors kTypeErrors = {"Parameter of normal add wasn't a normal!",
+                                                "Parameter of normal sub wasn't a normal!", "rhs must be a float!"};
+      using Arithmetic = PyVectorArithmetic<PyNormal3Object, PyNormal3Type, kTypeErrors>;
       constexpr const char* kModule = "Glimmerfen::Python::Normal3Module";
 
-      Normal3& N(PyObject* object) { return reinterpret_cast<PyNormal3Object*>(object)->value; }
-      Vector3& V(PyObject* object) { return reinterpret_cast<PyVec3Object*>(object)->value; }
-
-      PyObject* NewNormal(const Normal3& n)
-      {
-        PyNormal3Object* result = PyObject_New(PyNormal3Object, &PyNormal3Type);
-        if (result)
-          result->value = n;
-        return reinterpret_cast<PyObject*>(result);
-      }
-
-      PyObject* InPlace(PyObject* a)
-      {
-        Py_INCREF(a);
-        return a;
-      }
+      PyObject* NewNormal(const Normal3& n) { return Arithmetic::New(n); }
 
       int Normal3Init(PyObject* self, PyObject* args, PyObject* /*kwargs*/)
       {
@@ -44,101 +26,12 @@ namespace Glimmerfen
           float x, y, z;
           if (!PyArg_ParseTuple(args, "fff", &x, &y, &z))
             return -1;
-          N(self) = Normal3(x, y, z);
+          NormalOf(self) = Normal3(x, y, z);
           return 0;
         });
       }
 
-      PyObject* Add(PyObject* a, PyObject* b)
-      {
-        if (!IsPyNormal3(a) || !IsPyNormal3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kAddMessage);
-        return NewNormal(N(a) + N(b));
-      }
-
-      PyObject* Sub(PyObject* a, PyObject* b)
-      {
-        if (!IsPyNormal3(a) || !IsPyNormal3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kSubMessage);
-        return NewNormal(N(a) - N(b));
-      }
-
-      PyObject* Mul(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyNormal3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        return NewNormal(scalar * N(a));
-      }
-
-      PyObject* Div(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyNormal3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        return NewNormal(N(a) / scalar);
-      }
-
-      // The unary minus goes through the checked constructor, whose NaN report may be thrown.
-      PyObject* Neg(PyObject* a)
-      {
-        return GuardedEntry<PyObject*>(nullptr, [&]() { return NewNormal(-N(a)); });
-      }
-
-      PyObject* InAdd(PyObject* a, PyObject* b)
-      {
-        if (!IsPyNormal3(a) || !IsPyNormal3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kAddMessage);
-        N(a) += N(b);
-        return InPlace(a);
-      }
-
-      PyObject* InSub(PyObject* a, PyObject* b)
-      {
-        if (!IsPyNormal3(a) || !IsPyNormal3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kSubMessage);
-        N(a) -= N(b);
-        return InPlace(a);
-      }
-
-      PyObject* InMul(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyNormal3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        N(a) *= scalar;
-        return InPlace(a);
-      }
-
-      PyObject* InDiv(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyNormal3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        N(a) /= scalar;
-        return InPlace(a);
-      }
-
-      PyNumberMethods g_number = [] {
-        PyNumberMethods methods{};
-        methods.nb_add = Add;
-        methods.nb_subtract = Sub;
-        methods.nb_multiply = Mul;
-        methods.nb_true_divide = Div;
-        methods.nb_negative = Neg;
-        methods.nb_inplace_add = InAdd;
-        methods.nb_inplace_subtract = InSub;
-        methods.nb_inplace_multiply = InMul;
-        methods.nb_inplace_true_divide = InDiv;
-        return methods;
-      }();
-
-      PyMemberDef g_members[] = {
-        {"x", T_FLOAT, offsetof(PyNormal3Object, value) + offsetof(Normal3, x), 0, "x component"},
-        {"y", T_FLOAT, offsetof(PyNormal3Object, value) + offsetof(Normal3, y), 0, "y component"},
-        {"z", T_FLOAT, offsetof(PyNormal3Object, value) + offsetof(Normal3, z), 0, "z component"},
-        {nullptr, 0, 0, 0, nullptr},
-      };
+      PyNumberMethods g_number = Arithmetic::NumberMethods();
 
       // The "n3u" functions check their argument counts, report a wrong one and fail the call.
       bool CheckCount(PyObject* args, Py_ssize_t expected, const char* format)
@@ -165,9 +58,9 @@ namespace Glimmerfen
         float xyz[3];
         if (!ReadNumbers(args, 1, xyz, 3))
           return ReportTypeError(kModule, "SetXYZ( nor, x, y, z ) takes three numbers.");
-        N(normal).x = xyz[0];
-        N(normal).y = xyz[1];
-        N(normal).z = xyz[2];
+        NormalOf(normal).x = xyz[0];
+        NormalOf(normal).y = xyz[1];
+        NormalOf(normal).z = xyz[2];
         Py_RETURN_NONE;
       }
 
@@ -178,7 +71,7 @@ namespace Glimmerfen
         PyObject* vec = PyTuple_GET_ITEM(args, 0);
         if (!IsPyVec3(vec))
           return ReportTypeError(kModule, "PyNormal3 and a PyVector3 are required!");
-        return GuardedEntry<PyObject*>(nullptr, [&]() { return NewNormal(Normal3(V(vec))); });
+        return GuardedEntry<PyObject*>(nullptr, [&]() { return NewNormal(Normal3(VectorOf(vec))); });
       }
 
       PyObject* DotVN(PyObject*, PyObject* args)
@@ -189,7 +82,7 @@ namespace Glimmerfen
         PyObject* n = PyTuple_GET_ITEM(args, 1);
         if (!IsPyVec3(v) || !IsPyNormal3(n))
           return ReportTypeError(kModule, "DotVN must be called on a vector and a normal!");
-        return PyFloat_FromDouble(Normal3Utils::Dot(N(n), V(v)));
+        return PyFloat_FromDouble(Normal3Utils::Dot(NormalOf(n), VectorOf(v)));
       }
 
       PyObject* DotNV(PyObject*, PyObject* args)
@@ -200,7 +93,7 @@ namespace Glimmerfen
         PyObject* v = PyTuple_GET_ITEM(args, 1);
         if (!IsPyNormal3(n) || !IsPyVec3(v))
           return ReportTypeError(kModule, "Dot must be called on a normal and a vector!");
-        return PyFloat_FromDouble(Normal3Utils::Dot(N(n), V(v)));
+        return PyFloat_FromDouble(Normal3Utils::Dot(NormalOf(n), VectorOf(v)));
       }
 
       PyObject* Dot(PyObject*, PyObject* args)
@@ -211,7 +104,7 @@ namespace Glimmerfen
         PyObject* b = PyTuple_GET_ITEM(args, 1);
         if (!IsPyNormal3(a) || !IsPyNormal3(b))
           return ReportTypeError(kModule, "Dot must be called on two normals!");
-        return PyFloat_FromDouble(Normal3Utils::Dot(N(a), N(b)));
+        return PyFloat_FromDouble(Normal3Utils::Dot(NormalOf(a), NormalOf(b)));
       }
 
       PyObject* OneNormal(PyObject* args, const char* message)
@@ -228,19 +121,19 @@ namespace Glimmerfen
       PyObject* Magnitude(PyObject*, PyObject* args)
       {
         PyObject* n = OneNormal(args, "Cross must be called on a normal!");
-        return n ? PyFloat_FromDouble(Normal3Utils::Magnitude(N(n))) : nullptr;
+        return n ? PyFloat_FromDouble(Normal3Utils::Magnitude(NormalOf(n))) : nullptr;
       }
 
       PyObject* MagnitudeSquared(PyObject*, PyObject* args)
       {
         PyObject* n = OneNormal(args, "n3u.Magnitude() must be called on a normal!");
-        return n ? PyFloat_FromDouble(Normal3Utils::MagnitudeSquared(N(n))) : nullptr;
+        return n ? PyFloat_FromDouble(Normal3Utils::MagnitudeSquared(NormalOf(n))) : nullptr;
       }
 
       PyObject* Normalize(PyObject*, PyObject* args)
       {
         PyObject* n = OneNormal(args, "Normalize must be called on a normal!");
-        return n ? NewNormal(Normal3Utils::Normalize(N(n))) : nullptr;
+        return n ? NewNormal(Normal3Utils::Normalize(NormalOf(n))) : nullptr;
       }
 
       PyObject* NormalizeThis(PyObject*, PyObject* args)
@@ -248,7 +141,7 @@ namespace Glimmerfen
         PyObject* n = OneNormal(args, "Normalize must be called on two normals!");
         if (!n)
           return nullptr;
-        Normal3Utils::NormalizeThis(N(n));
+        Normal3Utils::NormalizeThis(NormalOf(n));
         Py_RETURN_NONE;
       }
 
@@ -279,7 +172,7 @@ namespace Glimmerfen
       type.tp_basicsize = sizeof(PyNormal3Object);
       type.tp_flags = Py_TPFLAGS_DEFAULT;
       type.tp_doc = "Glimmerfen 3D math normal";
-      type.tp_members = g_members;
+      type.tp_members = Arithmetic::Members();
       type.tp_as_number = &g_number;
       type.tp_init = Normal3Init;
       return type;
@@ -294,7 +187,7 @@ namespace Glimmerfen
         GF_ERROR("Glimmerfen::Python::PyNormal_AsNormal", "Expected PyNormal3!");
         return nullptr;
       }
-      return &N(object);
+      return &NormalOf(object);
     }
 
     PyObject* CreateNormal3Module()

@@ -1,5 +1,6 @@
 #include "Scripting/PyScriptComponent.h"
 
+#include "Core/ComponentProperty.h"
 #include "Core/GameObjectComposition.h"
 #include "Core/Space.h"
 #include "Meta/TypeBuilder.h"
@@ -124,9 +125,7 @@ namespace Glimmerfen
   void PyScriptComponent::RegisterMeta(MetaData& meta)
   {
     Meta::TypeBuilder<PyScriptComponent>(meta).Base<Component>().Component().Allocator().Register();
-    if (MetaData* goc = ::Glimmerfen::GetMeta<GameObjectComposition>())
-      Meta::TypeBuilder<GameObjectComposition>(*goc)
-          .ReadOnlyProperty<&ComponentGetter<PyScriptComponent>>("PyScriptComponent", "ComponentGetter");
+    AddComponentProperty<PyScriptComponent>("PyScriptComponent");
   }
 
   namespace Python

@@ -1,14 +1,12 @@
 // The "v3u" module and its vector type.
 #include "Scripting/PyRef.h"
 
-#include <structmember.h>
-
-#include <cstddef>
 #include <cstdio>
 
 #include "Math/Matrix4.h"
 #include "Scripting/PyNumberArgs.h"
 #include "Scripting/PyReadyType.h"
+#include "Scripting/PyVectorArithmetic.h"
 #include "Scripting/PyVectorTypes.h"
 #include "Scripting/PythonError.h"
 
@@ -18,19 +16,11 @@ namespace Glimmerfen
   {
     namespace
     {
-      constexpr const char* kAddMessage = "Parameter of vector add wasn't a vector!";
-      constexpr const char* kSubMessage = "Parameter of vector sub wasn't a vector!";
-      constexpr const char* kScalarMessage = "rhs must be a float!";
+      constexpr VectorTypeErrors kTypeErrors = {"Parameter of vector add wasn't a vector!",
+                                                "Parameter of vector sub wasn't a vector!", "rhs must be a float!"};
+      using Arithmetic = PyVectorArithmetic<PyVec3Object, PyVec3Type, kTypeErrors>;
 
-      Vector3& V(PyObject* object) { return reinterpret_cast<PyVec3Object*>(object)->value; }
-
-      PyObject* NewVector(const Vector3& v)
-      {
-        PyVec3Object* result = PyObject_New(PyVec3Object, &PyVec3Type);
-        if (result)
-          result->value = v;
-        return reinterpret_cast<PyObject*>(result);
-      }
+      PyObject* NewVector(const Vector3& v) { return Arithmetic::New(v); }
 
       int Vec3Init(PyObject* self, PyObject* args, PyObject* /*kwargs*/)
       {
@@ -38,7 +28,7 @@ namespace Glimmerfen
           float x, y, z;
           if (!PyArg_ParseTuple(args, "fff", &x, &y, &z))
             return -1;
-          V(self) = Vector3(x, y, z);
+          VectorOf(self) = Vector3(x, y, z);
           return 0;
         });
       }
@@ -46,106 +36,12 @@ namespace Glimmerfen
       PyObject* Vec3Str(PyObject* self)
       {
         char text[128];
-        const Vector3& v = V(self);
+        const Vector3& v = VectorOf(self);
         std::snprintf(text, sizeof(text), "[%f,%f,%f]", v.x, v.y, v.z);
         return PyUnicode_FromString(text);
       }
 
-      PyObject* Vec3Add(PyObject* a, PyObject* b)
-      {
-        if (!IsPyVec3(a) || !IsPyVec3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kAddMessage);
-        return NewVector(V(a) + V(b));
-      }
-
-      PyObject* Vec3Sub(PyObject* a, PyObject* b)
-      {
-        if (!IsPyVec3(a) || !IsPyVec3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kSubMessage);
-        return NewVector(V(a) - V(b));
-      }
-
-      PyObject* Vec3Mul(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyVec3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        return NewVector(scalar * V(a));
-      }
-
-      PyObject* Vec3Div(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyVec3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        // A zero divisor is reported by the vector itself.
-        return GuardedEntry<PyObject*>(nullptr, [&]() { return NewVector(V(a) / scalar); });
-      }
-
-      PyObject* Vec3Neg(PyObject* a) { return NewVector(-V(a)); }
-
-      PyObject* InPlace(PyObject* a)
-      {
-        Py_INCREF(a);
-        return a;
-      }
-
-      PyObject* Vec3InAdd(PyObject* a, PyObject* b)
-      {
-        if (!IsPyVec3(a) || !IsPyVec3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kAddMessage);
-        V(a) += V(b);
-        return InPlace(a);
-      }
-
-      PyObject* Vec3InSub(PyObject* a, PyObject* b)
-      {
-        if (!IsPyVec3(a) || !IsPyVec3(b))
-          return SetPythonError(PyExc_TypeError, "%s", kSubMessage);
-        V(a) -= V(b);
-        return InPlace(a);
-      }
-
-      PyObject* Vec3InMul(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyVec3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        V(a) *= scalar;
-        return InPlace(a);
-      }
-
-      PyObject* Vec3InDiv(PyObject* a, PyObject* s)
-      {
-        float scalar;
-        if (!IsPyVec3(a) || !ReadNumber(s, scalar))
-          return SetPythonError(PyExc_TypeError, "%s", kScalarMessage);
-        return GuardedEntry<PyObject*>(nullptr, [&]() {
-          V(a) /= scalar;
-          return InPlace(a);
-        });
-      }
-
-      PyNumberMethods g_vec3Number = [] {
-        PyNumberMethods methods{};
-        methods.nb_add = Vec3Add;
-        methods.nb_subtract = Vec3Sub;
-        methods.nb_multiply = Vec3Mul;
-        methods.nb_true_divide = Vec3Div;
-        methods.nb_negative = Vec3Neg;
-        methods.nb_inplace_add = Vec3InAdd;
-        methods.nb_inplace_subtract = Vec3InSub;
-        methods.nb_inplace_multiply = Vec3InMul;
-        methods.nb_inplace_true_divide = Vec3InDiv;
-        return methods;
-      }();
-
-      PyMemberDef g_vec3Members[] = {
-        {"x", T_FLOAT, offsetof(PyVec3Object, value) + offsetof(Vector3, x), 0, "x component"},
-        {"y", T_FLOAT, offsetof(PyVec3Object, value) + offsetof(Vector3, y), 0, "y component"},
-        {"z", T_FLOAT, offsetof(PyVec3Object, value) + offsetof(Vector3, z), 0, "z component"},
-        {nullptr, 0, 0, 0, nullptr},
-      };
+      PyNumberMethods g_vec3Number = Arithmetic::NumberMethods();
 
       // Module functions. Type failures raise TypeError and report the same text.
       constexpr const char* kModule = "Glimmerfen::Python::Vector3Module";
@@ -175,7 +71,7 @@ namespace Glimmerfen
         float xyz[3];
         if (!ReadNumbers(args, 1, xyz, 3))
           return ReportTypeError(kModule, "SetXYZ( vec, x, y, z ) takes three numbers.");
-        Vector3Utils::SetXYZ(V(vec), xyz[0], xyz[1], xyz[2]);
+        Vector3Utils::SetXYZ(VectorOf(vec), xyz[0], xyz[1], xyz[2]);
         Py_RETURN_NONE;
       }
 
@@ -185,7 +81,7 @@ namespace Glimmerfen
         PyObject* b = ArgOrNull(args, 1);
         if (!IsPyVec3(a) || !IsPyVec3(b))
           return ReportTypeError(kModule, "Dot must be called on two vectors!");
-        return PyFloat_FromDouble(Vector3Utils::Dot(V(a), V(b)));
+        return PyFloat_FromDouble(Vector3Utils::Dot(VectorOf(a), VectorOf(b)));
       }
 
       PyObject* Cross(PyObject*, PyObject* args)
@@ -194,7 +90,7 @@ namespace Glimmerfen
         PyObject* b = ArgOrNull(args, 1);
         if (!IsPyVec3(a) || !IsPyVec3(b))
           return ReportTypeError(kModule, "Cross must be called on two vectors!");
-        return NewVector(Vector3Utils::Cross(V(a), V(b)));
+        return NewVector(Vector3Utils::Cross(VectorOf(a), VectorOf(b)));
       }
 
       // The texts of the next four are the engine's own, kept as scripts have always seen them.
@@ -203,7 +99,7 @@ namespace Glimmerfen
         PyObject* a = ArgOrNull(args, 0);
         if (!IsPyVec3(a))
           return ReportTypeError(kModule, "Cross must be called on two vectors!");
-        return PyFloat_FromDouble(Vector3Utils::Magnitude(V(a)));
+        return PyFloat_FromDouble(Vector3Utils::Magnitude(VectorOf(a)));
       }
 
       PyObject* MagnitudeSquared(PyObject*, PyObject* args)
@@ -211,7 +107,7 @@ namespace Glimmerfen
         PyObject* a = ArgOrNull(args, 0);
         if (!IsPyVec3(a))
           return ReportTypeError(kModule, "Cross must be called on two vectors!");
-        return PyFloat_FromDouble(Vector3Utils::MagnitudeSquared(V(a)));
+        return PyFloat_FromDouble(Vector3Utils::MagnitudeSquared(VectorOf(a)));
       }
 
       PyObject* Normalize(PyObject*, PyObject* args)
@@ -219,7 +115,7 @@ namespace Glimmerfen
         PyObject* a = ArgOrNull(args, 0);
         if (!IsPyVec3(a))
           return ReportTypeError(kModule, "Normalize must be called on two vectors!");
-        return NewVector(Vector3Utils::Normalize(V(a)));
+        return NewVector(Vector3Utils::Normalize(VectorOf(a)));
       }
 
       PyObject* NormalizeThis(PyObject*, PyObject* args)
@@ -227,7 +123,7 @@ namespace Glimmerfen
         PyObject* a = ArgOrNull(args, 0);
         if (!IsPyVec3(a))
           return ReportTypeError(kModule, "Normalize must be called on two vectors!");
-        Vector3Utils::NormalizeThis(V(a));
+        Vector3Utils::NormalizeThis(VectorOf(a));
         Py_RETURN_NONE;
       }
 
@@ -237,7 +133,7 @@ namespace Glimmerfen
         float x, y, z;
         if (!PyArg_ParseTuple(args, "O!fff", &PyVec3Type, &vec, &x, &y, &z))
           return nullptr;
-        return NewVector(Matrix4::TransformDirection(Matrix4::FromEuler(x, y, z), V(vec)));
+        return NewVector(Matrix4::TransformDirection(Matrix4::FromEuler(x, y, z), VectorOf(vec)));
       }
 
       PyObject* Lerp(PyObject*, PyObject* args)
@@ -282,7 +178,7 @@ namespace Glimmerfen
       type.tp_basicsize = sizeof(PyVec3Object);
       type.tp_flags = Py_TPFLAGS_DEFAULT;
       type.tp_doc = "Glimmerfen 3D math vector";
-      type.tp_members = g_vec3Members;
+      type.tp_members = Arithmetic::Members();
       type.tp_as_number = &g_vec3Number;
       type.tp_init = Vec3Init;
       type.tp_str = Vec3Str;
@@ -299,7 +195,7 @@ namespace Glimmerfen
         GF_ERROR("Glimmerfen::Python::PyVec_AsVector", "Expected PyVec3!");
         return nullptr;
       }
-      return &V(object);
+      return &VectorOf(object);
     }
 
     PyObject* CreateVector3Module()

@@ -29,6 +29,10 @@ namespace Glimmerfen
     inline bool IsPyVec3(PyObject* object) { return object && Py_TYPE(object) == &PyVec3Type; }
     inline bool IsPyNormal3(PyObject* object) { return object && Py_TYPE(object) == &PyNormal3Type; }
 
+    // The value inside an object already known to be a PyVec3 or a PyNormal3.
+    inline Vector3& VectorOf(PyObject* object) { return reinterpret_cast<PyVec3Object*>(object)->value; }
+    inline Normal3& NormalOf(PyObject* object) { return reinterpret_cast<PyNormal3Object*>(object)->value; }
+
     PyObject* PyVec_FromVector(const Vector3& v);
     PyObject* PyNormal_FromNormal(const Normal3& n);
     // The vector inside a PyVec3, or null after the report "Expected PyVec3!".

@@ -1,9 +1,13 @@
 #include "Scripting/ScriptInterpolation.h"
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Core/Object.h"
 #include "Math/Vector3.h"
+#include "Meta/MetaData.h"
+#include "Meta/NumberCasts.h"
 #include "Meta/PropertyHolder.h"
 #include "Scripting/GlimmerfenModule.h"
 #include "Scripting/PythonError.h"
@@ -29,10 +33,41 @@ namespace Glimmerfen
         return false;
       }
 
+      // An integer value by its own reflected type, widened with its sign; a float truncates.
+      uint64_t IntegerBits(const MetaData* own, const void* data)
+      {
+        if (own == GetMeta<int>() || own == GetMeta<Meta::ReflectedLong>())
+          return static_cast<uint64_t>(static_cast<int64_t>(*static_cast<const int32_t*>(data)));
+        if (own == GetMeta<unsigned>())
+          return *static_cast<const uint32_t*>(data);
+        if (own == GetMeta<char>())
+          return static_cast<uint64_t>(static_cast<int64_t>(*static_cast<const signed char*>(data)));
+        if (own == GetMeta<bool>())
+          return *static_cast<const bool*>(data) ? 1u : 0u;
+        if (own == GetMeta<uint64_t>())
+          return *static_cast<const uint64_t*>(data);
+        if (own->HasNumberConverter())
+          return static_cast<uint64_t>(Meta::TruncateToInt64(own->ToDouble(data)));
+        return 0;
+      }
+
+      // The start is a copy of the member, but the end is what the script passed, in the type it
+      // has there: a Python int arrives as a 32-bit "long" even for a 64-bit member. The value is
+      // read through its own type, never as a wider one.
       template <typename T>
       T Read(const Variant& value)
       {
-        return value.GetData() ? *static_cast<const T*>(value.GetData()) : T();
+        const void* data = value.GetData();
+        const MetaData* own = value.GetMeta();
+        if (!data || !own)
+          return T();
+        if (own == GetMeta<T>())
+          return *static_cast<const T*>(data);
+        if constexpr (std::is_integral_v<T>)
+          return static_cast<T>(IntegerBits(own, data));
+        else if (own->GetSize() >= static_cast<int>(sizeof(T)))
+          return *static_cast<const T*>(data);  // a value of the same layout (a Normal3 for a Vector3)
+        return T();
       }
 
       template <typename T>

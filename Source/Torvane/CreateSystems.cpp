@@ -13,7 +13,7 @@
 #include "Meta/Variant.h"
 #include "Platform/Pad/Pad.h"
 #include "Platform/Window/Window.h"
-#include "Scripting/Debugger.h"
+#include "Scripting/ScriptDebugger.h"
 #include "Scripting/ScriptingSuperSystem.h"
 #include "Torvane/PadRumble.h"
 #include "Torvane/WinMain.h"

@@ -150,10 +150,17 @@ namespace Glimmerfen
     static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == 125, "the game reflects 125 types");
   }
 
+  // A subsystem joins with its list here once; its types then join by that list alone.
+  std::span<const MetaTypeList> GetSubsystemTypeLists()
+  {
+    static const MetaTypeList kLists[] = {MetaTypes(),    MathTypes(),  CoreTypes(),     ScriptingTypes(), WindowsTypes(),
+                                          InputTypes(),   AudioTypes(), GraphicsTypes(), PhysicsTypes(),   GameLogicTypes()};
+    return kLists;
+  }
+
   std::span<const MetaListEntry> GetMetaList()
   {
-    static const std::vector<MetaListEntry> kMetaList =
-        OrderMetaTypeLists(kTypeNames, {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), WindowsTypes(), InputTypes(), AudioTypes(), GraphicsTypes(), PhysicsTypes(), GameLogicTypes()});
+    static const std::vector<MetaListEntry> kMetaList = OrderMetaTypeLists(kTypeNames, GetSubsystemTypeLists());
     return kMetaList;
   }
 }

@@ -7,4 +7,6 @@
 namespace Glimmerfen
 {
   std::span<const MetaListEntry> GetMetaList();
+  // The subsystems' type lists the game's list draws its entries from, lowest layer first.
+  std::span<const MetaTypeList> GetSubsystemTypeLists();
 }

@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "Platform/Debugger.h"
+#include "Platform/DebuggerBreak.h"
 #include "Platform/ErrorBox.h"
 #include "Utilities/Utf8Cut.h"
 

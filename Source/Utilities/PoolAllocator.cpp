@@ -115,7 +115,7 @@ namespace Glimmerfen
     SizeClass& sizeClass = m_classes[classIndex];
     void* chunk = sizeClass.freeList[--sizeClass.freeCount];
     m_nonEmpty &= ~(static_cast<unsigned>(sizeClass.freeCount == 0) << classIndex);
-#ifdef GF_POOL_CHECKS
+#if GF_POOL_CHECKS
     sizeClass.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - sizeClass.start) >> sizeClass.indexShift) *
                      sizeClass.indexMultiplier) >> 33] = 1;
 #endif

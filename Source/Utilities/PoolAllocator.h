@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#if !defined(NDEBUG) && !defined(GF_POOL_CHECKS)
-#define GF_POOL_CHECKS 1
+// Whether the pools keep chunk bookkeeping (a chunk freed twice, an address inside a chunk) is a
+// property of the engine's build, not of each including file's NDEBUG: the inline paths below
+// must agree with the library's, so GfUtilities passes GF_POOL_CHECKS (0 or 1) to every file
+// that links it.
+#ifndef GF_POOL_CHECKS
+#error "GF_POOL_CHECKS comes with the GfUtilities target; link it to include the pools"
 #endif
 
 namespace Glimmerfen
@@ -102,7 +106,7 @@ namespace Glimmerfen
     void* chunk = first.freeList[--first.freeCount];
     if (first.freeCount == 0)
       m_nonEmpty &= ~(1u << (&first - m_classes));
-#ifdef GF_POOL_CHECKS
+#if GF_POOL_CHECKS
     first.inUse[((static_cast<uint64_t>(static_cast<char*>(chunk) - first.start) >> first.indexShift) *
                  first.indexMultiplier) >> 33] = 1;
 #endif
@@ -124,7 +128,7 @@ namespace Glimmerfen
       ReportBadFree(memory, &sizeClass);  // a slot's tail past the last chunk
       return;
     }
-#ifdef GF_POOL_CHECKS
+#if GF_POOL_CHECKS
     if (!ReleaseChunk(sizeClass, memory))
     {
       ReportBadFree(memory, &sizeClass);

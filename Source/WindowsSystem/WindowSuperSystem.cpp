@@ -8,7 +8,7 @@
 #include "Core/GraphicsConfig.h"
 #include "Core/WindowConfig.h"
 #include "Platform/ErrorBox.h"
-#include "Scripting/Debugger.h"
+#include "Scripting/ScriptDebugger.h"
 #include "Utilities/Allocator.h"
 #include "WindowsSystem/KeyCode.h"
 #include "WindowsSystem/KeyboardState.h"

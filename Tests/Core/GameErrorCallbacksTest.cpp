@@ -1,72 +1,94 @@
-// The callbacks around the error box leave full screen when a swap chain can, and never run
-// themselves again from a report raised inside them.
-#include <gtest/gtest.h>
+// The game's error callbacks: the sound pauses while an error box shows.
+#include "CoreFixture.h"
 
-#include <vector>
-
-#include "Core/FullscreenSwitch.h"
 #include "Core/GameErrorCallbacks.h"
+#include "Platform/ErrorBox.h"
 #include "Support/GfTest.h"
-#include "Utilities/ErrorReport.h"
 
-namespace
+namespace CoreLoopTest
 {
-  using namespace Glimmerfen;
-
-  class SwitchRecorder : public FullscreenSwitch
+  class ErrorCallbackTest : public CoreFixture
   {
-  public:
-    std::vector<bool> states;
-    bool reportInside = false;
-
   protected:
-    void vSetFullscreenState(bool fullscreen) override
+    void SetUp() override
     {
-      states.push_back(fullscreen);
-      if (reportInside)
-        GF_ERROR("Test::SetFullscreenState", "the swap chain is unhappy");
+      CoreFixture::SetUp();
+      m_audio = Add(GF_NEW(AudioStandIn)());
+      m_audio->m_reportsSeen = [this] { return m_boxes.size(); };
+      Platform::SetErrorBox(&m_box);
+      SetBeforeErrorBoxCallback(&PauseGameForErrorBox);
+      SetAfterErrorCallback(&ResumeGameAfterError);
     }
-  };
-
-  class GameErrorCallbacksTest : public testing::Test
-  {
-  protected:
     void TearDown() override
     {
-      FullscreenSwitch::Install(nullptr);
       SetBeforeErrorBoxCallback(nullptr);
       SetAfterErrorCallback(nullptr);
+      Platform::SetErrorBox(m_previous);
+      CoreFixture::TearDown();
     }
+
+    // Counts the boxes shown and answers No.
+    struct CountingBox final : Platform::ErrorBox
+    {
+      explicit CountingBox(std::vector<std::string>& boxes) : m_boxes(boxes) {}
+      Platform::BoxAnswer Show(const Platform::ErrorBoxRequest& request) override
+      {
+        m_boxes.push_back(request.message);
+        return Platform::BoxAnswer::No;
+      }
+      std::vector<std::string>& m_boxes;
+    };
+
+    std::vector<std::string> m_boxes;
+    CountingBox m_box{m_boxes};
+    Platform::ErrorBox* m_previous = &Platform::GetErrorBox();
+    AudioStandIn* m_audio = nullptr;
   };
 
-  TEST_F(GameErrorCallbacksTest, BeforeTheBoxFullScreenIsLeftAndAfterItNotRestored)
+  TEST_F(ErrorCallbackTest, TheSoundPausesBeforeTheBoxAndResumesAfterIt)
   {
-    SwitchRecorder swapChain;
-    FullscreenSwitch::Install(&swapChain);
-    PauseGameForErrorBox();
-    ResumeGameAfterError();
-    EXPECT_EQ(swapChain.states, (std::vector<bool>{false}));
+    GF_ERROR("Test::Gameplay", "a door lost its hinge");
+    const std::vector<std::string> expected = {"sound PauseAllGameSound after 0 box(es)",
+                                               "sound UnPauseAllGameSound after 1 box(es)"};
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"a door lost its hinge"}));
+    ShutDownCore();
   }
 
-  TEST_F(GameErrorCallbacksTest, WithoutASwapChainThereIsNothingToLeave)
+  TEST_F(ErrorCallbackTest, AReportCaughtInExceptionModeNeitherPausesNorShowsABox)
   {
-    ASSERT_EQ(FullscreenSwitch::Get(), nullptr);
-    PauseGameForErrorBox();
-    ResumeGameAfterError();
-    EXPECT_TRUE(GfTest::TakeReports().empty());
+    {
+      ExceptionModeGuard guard;
+      try
+      {
+        GF_ERROR("Test::Script", "handled by the caller");
+        ADD_FAILURE() << "exception mode throws";
+      }
+      catch (const Error::ErrorLogger::EL_Exception& error)
+      {
+        EXPECT_EQ(error.GetMessage(), "handled by the caller");
+      }
+    }
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(m_boxes.empty());
+    ShutDownCore();
   }
 
-  TEST_F(GameErrorCallbacksTest, AReportWhileLeavingFullScreenDoesNotLeaveItAgain)
+  TEST_F(ErrorCallbackTest, AReportFromTheSoundSystemItselfDoesNotRecurse)
   {
-    SwitchRecorder swapChain;
-    swapChain.reportInside = true;
-    FullscreenSwitch::Install(&swapChain);
-    SetBeforeErrorBoxCallback(&PauseGameForErrorBox);
-    GF_ERROR("Test::Report", "first");
-    EXPECT_EQ(swapChain.states, (std::vector<bool>{false}));
-    const std::vector<GfTest::Report> reports = GfTest::TakeReports();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].message, "the swap chain is unhappy");
-    EXPECT_EQ(reports[1].message, "first");
+    m_audio->m_reportInside = true;
+    GF_ERROR("Test::Gameplay", "first");
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"the sound engine is unhappy", "first", "the sound engine is unhappy"}));
+    EXPECT_EQ(Log().size(), 2u) << "one pause and one resume";
+    ShutDownCore();
+  }
+
+  TEST_F(ErrorCallbackTest, WithoutAnAudioSystemTheCallbacksDoNothing)
+  {
+    ShutDownCore();
+    Log().clear();
+    GF_ERROR("Test::Late", "after shut-down");
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(m_boxes.size(), 1u);
   }
 }

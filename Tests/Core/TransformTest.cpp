@@ -227,41 +227,11 @@ namespace FactoryTest
     SetBonePoseSource(nullptr);
   }
 
-  // Documents write the data members and scripts call the methods by these names.
-  TEST_F(TransformTest, TheReflectedMembersAreTheOnesDocumentsAndScriptsUse)
+  // The reflected members themselves are in the table of CoreTypesTest.cpp.
+  TEST_F(TransformTest, ACallThroughTheReflectedMethodsReachesTheObject)
   {
     const MetaData* type = Glimmerfen::GetMeta<Transform>();
     ASSERT_NE(type, nullptr);
-    EXPECT_STREQ(type->GetName(), "Transform");
-    EXPECT_TRUE(type->IsComponent());
-    const char* const methods[] = {
-      "IsIdentity",     "SetToIdentity",  "ApplyTranslation", "SetTranslation",  "GetTranslation",  "GetWorldPosition",
-      "GetRotationVector", "GetScaleX",   "GetScaleY",        "GetScaleZ",       "GetScale",        "SetScale",
-      "SetScaleX",      "SetScaleY",      "SetScaleZ",        "ApplyRotation",   "ApplyRotationX",  "ApplyRotationY",
-      "ApplyRotationZ", "SetRotation",    "SetRotationX",     "SetRotationY",    "SetRotationZ",    "GetHeadingAngle",
-      "GetHeading"};
-    for (const char* name : methods)
-    {
-      const Meta::MemberRecord* member = type->GetMember(name);
-      ASSERT_NE(member, nullptr) << name;
-      EXPECT_EQ(member->m_memberKind, Meta::MemberFunction) << name;
-    }
-    const std::pair<const char*, const char*> data[] = {
-      {"m_rotX", "float"},  {"m_rotY", "float"},   {"m_rotZ", "float"},   {"m_position", "Vector3"},
-      {"m_scale", "float"}, {"m_scaleX", "float"}, {"m_scaleY", "float"}, {"m_scaleZ", "float"},
-      {"m_isLocalToParent", "bool"}, {"m_lockToBone", "HashString"}};
-    for (const auto& [name, typeName] : data)
-    {
-      const Meta::MemberRecord* member = type->GetMember(name);
-      ASSERT_NE(member, nullptr) << name;
-      EXPECT_EQ(member->m_memberKind, Meta::MemberData) << name;
-      EXPECT_STREQ(member->m_type->GetName(), typeName) << name;
-    }
-    const Meta::MemberRecord* property = Glimmerfen::GetMeta<GameObjectComposition>()->GetMember("Transform");
-    ASSERT_NE(property, nullptr);
-    ASSERT_EQ(property->m_memberKind, Meta::MemberProperty);
-    EXPECT_STREQ(static_cast<const Meta::PropertyRecord*>(property)->m_getter.m_name, "ComponentGetter");
-
     // A call through the records reaches the object: the translation set is the one read back.
     Transform* transform = Build("Named.xml");
     const Vector3 where(4, 5, 6);

@@ -21,27 +21,4 @@ namespace MetaTest
   {
     ReleaseMetaTypes();
   }
-
-  CountingAllocator::CountingAllocator() : m_next(GetGlobalAllocator())
-  {
-    SetGlobalAllocator(this);
-  }
-
-  CountingAllocator::~CountingAllocator()
-  {
-    SetGlobalAllocator(m_next);
-  }
-
-  void* CountingAllocator::Allocate(std::size_t size, int flags, const FileLine* where)
-  {
-    ++m_allocations;
-    return m_next->Allocate(size, flags, where);
-  }
-
-  void CountingAllocator::Free(void* memory)
-  {
-    if (memory)
-      ++m_frees;
-    m_next->Free(memory);
-  }
 }

@@ -13,9 +13,9 @@
 #include "Math/Ray3.h"
 #include "Math/Vector3.h"
 #include "Meta/MetaData.h"
+#include "Scripting/PythonInterpreter.h"
 #include "ScriptTestSupport.h"
 #include "Support/GfTest.h"
-#include "Support/PythonTest.h"
 #include "Utilities/ErrorReport.h"
 
 using namespace Glimmerfen;
@@ -28,7 +28,7 @@ namespace
     void SetUp() override
     {
       ScriptTest::ScriptFixture::SetUp();
-      ASSERT_TRUE(GfTest::EnsurePython());
+      ASSERT_TRUE(Py_IsInitialized());
     }
     void TearDown() override
     {
@@ -77,10 +77,11 @@ namespace
   };
 }
 
-TEST_F(PythonConversion, HelperLeavesARunningInterpreterAlone)
+// The engine's interpreter is isolated, and starting it again leaves it as it is.
+TEST_F(PythonConversion, StartingAgainLeavesTheRunningInterpreterAlone)
 {
   EXPECT_TRUE(Py_IsInitialized());
-  EXPECT_TRUE(GfTest::EnsurePython());
+  EXPECT_TRUE(Python::StartInterpreter());
   PyObject* flags = Eval("__import__('sys').flags.no_user_site + __import__('sys').flags.ignore_environment");
   EXPECT_EQ(PyLong_AsLong(flags), 2);
   Py_XDECREF(flags);

@@ -60,6 +60,41 @@ namespace ScriptTest
     EXPECT_FLOAT_EQ(v.z, 0.5f);
   }
 
+  // A script passes a plain int as the end of a 64-bit or unsigned member: a 32-bit "long", whose
+  // neighbouring bytes are no part of it.
+  TEST_F(ScriptInterpolation, AnEndValueIsReadThroughItsOwnType)
+  {
+    struct
+    {
+      int32_t value;
+      int32_t beyond;
+    } scriptInt{40, 0x7F7F7F7F};
+    MetaData* longType = GetMetaByName("long");
+    ASSERT_NE(longType, nullptr);
+
+    uint64_t big = 100;
+    Python::InterpolationRecord record = Record(big, uint64_t{0}, 2.0f);
+    record.end = Variant(&scriptInt.value, longType, false);
+    EXPECT_FALSE(Python::StepUInt64(1.0f, record));
+    EXPECT_EQ(big, 70u);
+    EXPECT_TRUE(Python::StepUInt64(1.0f, record));
+    EXPECT_EQ(big, 40u);
+
+    scriptInt.value = -1;  // a negative int keeps its pattern in an unsigned member
+    unsigned count = 0;
+    Python::InterpolationRecord unsignedRecord = Record(count, 0u, 1.0f);
+    unsignedRecord.end = Variant(&scriptInt.value, longType, false);
+    EXPECT_TRUE(Python::StepUnsigned(1.0f, unsignedRecord));
+    EXPECT_EQ(count, 4294967295u);
+
+    double floatEnd = 7.9;  // a Python float for an int member truncates
+    int whole = 0;
+    Python::InterpolationRecord intRecord = Record(whole, 0, 1.0f);
+    intRecord.end = Variant(&floatEnd, GetMetaByName("double"), false);
+    EXPECT_TRUE(Python::StepInt(1.0f, intRecord));
+    EXPECT_EQ(whole, 7);
+  }
+
   TEST_F(ScriptInterpolation, AZeroDurationFinishesAtTheFirstStep)
   {
     int value = 3;

@@ -1,6 +1,7 @@
 #include "ScriptTestSupport.h"
 
 #include "Core/Core.h"
+#include "Core/ComponentProperty.h"
 #include "Core/CoreEvents.h"
 #include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
@@ -89,8 +90,7 @@ namespace ScriptTest
       .Method<&ScriptTarget::AddCount>("AddCount")
       .Method<&ScriptTarget::Scaled>("Scaled")
       .Register();
-    Meta::TypeBuilder<GameObjectComposition>(*::Glimmerfen::GetMeta<GameObjectComposition>())
-      .ReadOnlyProperty<&ComponentGetter<ScriptTarget>>("ScriptTarget", "ComponentGetter");
+    AddComponentProperty<ScriptTarget>("ScriptTarget");
   }
 
   Engine& GetEngine()

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Support/GfTestState.h"
-#include "Platform/Debugger.h"
+#include "Platform/DebuggerBreak.h"
 #include "Utilities/EngineAllocator.h"
 #include "Utilities/ErrorReport.h"
 #include "Utilities/HashString.h"

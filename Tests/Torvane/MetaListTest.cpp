@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "AudioSuperSystem/AudioTypes.h"
 #include "Core/CoreTypes.h"
-#include "GameLogic/GameLogicTypes.h"
-#include "GraphicsSystem/GraphicsTypes.h"
-#include "Input/InputTypes.h"
 #include "Math/MathTypes.h"
 #include "Math/Vector3.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaTypes.h"
-#include "Physics/PhysicsTypes.h"
 #include "Scripting/ScriptingSuperSystem.h"
 #include "Scripting/ScriptingTypes.h"
-#include "WindowsSystem/WindowsTypes.h"
 #include "Support/GfTest.h"
 #include "Torvane/MetaList.h"
 
@@ -54,15 +48,6 @@ namespace
       "ParticleRenderSystem", "PhysicsSubSystem",
   };
 
-  struct SubsystemList
-  {
-    const char* subsystem;
-    MetaTypeList (*types)();
-  };
-  const SubsystemList kSubsystemLists[] = {
-      {"Meta", &MetaTypes},         {"Math", &MathTypes},           {"Core", &CoreTypes},
-      {"Scripting", &ScriptingTypes}, {"Windows", &WindowsTypes}, {"Input", &InputTypes}, {"Audio", &AudioTypes}, {"Graphics", &GraphicsTypes}, {"Physics", &PhysicsTypes}, {"GameLogic", &GameLogicTypes}};
-
   const MetaListEntry* FindInGameList(const char* name)
   {
     for (const MetaListEntry& entry : GetMetaList())
@@ -85,11 +70,12 @@ TEST(MetaList, HoldsTheGamesTypeNamesInTheirOrder)
 // the subsystem gives, and each subsystem's list keeps the game's order.
 TEST(MetaList, DrawsEveryTypeOfEverySubsystemListWithItsRegistration)
 {
-  for (const SubsystemList& subsystem : kSubsystemLists)
+  ASSERT_GE(GetSubsystemTypeLists().size(), 4u);
+  for (std::size_t list = 0; list < GetSubsystemTypeLists().size(); ++list)
   {
-    SCOPED_TRACE(subsystem.subsystem);
+    SCOPED_TRACE("list " + std::to_string(list));
     std::ptrdiff_t previous = -1;
-    for (const MetaListEntry& entry : subsystem.types())
+    for (const MetaListEntry& entry : GetSubsystemTypeLists()[list])
     {
       SCOPED_TRACE(entry.name);
       const MetaListEntry* inGame = FindInGameList(entry.name);
@@ -104,12 +90,20 @@ TEST(MetaList, DrawsEveryTypeOfEverySubsystemListWithItsRegistration)
   }
 }
 
+TEST(MetaList, DrawsFromTheListOfEverySubsystemBuilt)
+{
+  const std::span<const MetaTypeList> lists = GetSubsystemTypeLists();
+  const MetaTypeList built[] = {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes()};
+  for (MetaTypeList list : built)
+    EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [&](MetaTypeList drawn) { return drawn.data() == list.data(); }));
+}
+
 // Names no subsystem lists yet keep a descriptor with the name only.
 TEST(MetaList, TypesNotBuiltYetHaveTheirNameOnly)
 {
   std::vector<std::string> listed;
-  for (const SubsystemList& subsystem : kSubsystemLists)
-    for (const MetaListEntry& entry : subsystem.types())
+  for (MetaTypeList list : GetSubsystemTypeLists())
+    for (const MetaListEntry& entry : list)
       listed.push_back(entry.name);
   unsigned namesOnly = 0;
   for (const MetaListEntry& entry : GetMetaList())

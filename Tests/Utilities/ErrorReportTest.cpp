@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Platform/Debugger.h"
+#include "Platform/DebuggerBreak.h"
 #include "Support/GfTest.h"
 #include "Support/GfTestState.h"
 #include "Utilities/ErrorReport.h"

@@ -5,30 +5,11 @@
 
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
+#include "Utilities/CountingAllocator.h"
 #include "Utilities/HashString.h"
 
 using namespace Glimmerfen;
 
-namespace
-{
-  // Counts what passes through to the allocator that was published before it.
-  class CountingAllocator final : public GlobalAllocator
-  {
-  public:
-    CountingAllocator() : m_next(GetGlobalAllocator()) { SetGlobalAllocator(this); }
-    ~CountingAllocator() override { SetGlobalAllocator(m_next); }
-    void* Allocate(std::size_t size, int flags, const FileLine* where) override
-    {
-      ++allocations;
-      return m_next ? m_next->Allocate(size, flags, where) : std::malloc(size);
-    }
-    void Free(void* memory) override { m_next ? m_next->Free(memory) : std::free(memory); }
-    int allocations = 0;
-
-  private:
-    GlobalAllocator* m_next;
-  };
-}
 
 TEST(StringHash, MatchesMurmurHash3PublishedValues)
 {
@@ -56,9 +37,9 @@ TEST(HashString, InterningTheSameTextTwiceSharesOneRecordAndAllocatesOnce)
   CountingAllocator counter;
   const std::size_t before = InternedStringCount();
   HashString first("InterningIdentity_abc");
-  EXPECT_EQ(counter.allocations, 1);
+  EXPECT_EQ(counter.Allocations(), 1);
   HashString second(std::string("InterningIdentity_abc").c_str());
-  EXPECT_EQ(counter.allocations, 1);
+  EXPECT_EQ(counter.Allocations(), 1);
   EXPECT_EQ(first.GetCString(), second.GetCString());
   EXPECT_EQ(InternedStringCount(), before + 1);
   EXPECT_EQ(first.GetLength(), 21);
@@ -69,7 +50,7 @@ TEST(HashString, RecordIsAnEngineArrayOfLengthPlus16Characters)
 {
   CountingAllocator counter;
   HashString text("RecordSizeProbe");
-  ASSERT_EQ(counter.allocations, 1);
+  ASSERT_EQ(counter.Allocations(), 1);
   const char* record = reinterpret_cast<const char*>(text.GetCString()) - offsetof(HashString::Record, text);
   EXPECT_EQ(ArrayCount(record), 15u + 16u);
 }

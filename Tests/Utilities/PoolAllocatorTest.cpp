@@ -53,13 +53,15 @@ TEST(PoolAllocator, FreshClassHandsOutItsHighestChunksFirstAndReusesLastFreed)
   EXPECT_EQ(pool.FreeCount(2), 16384u);
 }
 
+// The published start counts, written out here: a change to the allocator's own table fails.
 TEST(PoolAllocator, StartUpFillsSevenClassesAndLeavesTheLargestTwoEmpty)
 {
+  const std::size_t published[PoolAllocator::kClassCount] = {65536, 16384, 8192, 65536, 4096, 1024, 65536, 0, 0};
   PoolAllocator pool;
   for (int c = 1; c <= PoolAllocator::kClassCount; ++c)
   {
-    EXPECT_EQ(pool.FreeCount(c), PoolAllocator::kStartCounts[c - 1]) << "class " << c;
-    EXPECT_EQ(pool.BlockStart(c) == nullptr, PoolAllocator::kStartCounts[c - 1] == 0) << "class " << c;
+    EXPECT_EQ(pool.FreeCount(c), published[c - 1]) << "class " << c;
+    EXPECT_EQ(pool.BlockStart(c) == nullptr, published[c - 1] == 0) << "class " << c;
   }
 }
 
@@ -184,7 +186,7 @@ TEST(PoolAllocator, FreeingNullOrHeapMemoryLeavesThePoolsAlone)
 
 TEST(PoolAllocator, DoubleFreeIsReportedAndTheChunkIsNotSharedLater)
 {
-#ifndef GF_POOL_CHECKS
+#if !GF_POOL_CHECKS
   GTEST_SKIP() << "chunk bookkeeping is checked in debug builds only";
 #endif
   PoolAllocator pool(kSmallCounts);
@@ -202,7 +204,7 @@ TEST(PoolAllocator, DoubleFreeIsReportedAndTheChunkIsNotSharedLater)
 
 TEST(PoolAllocator, FreeOfAnAddressInsideAChunkIsReported)
 {
-#ifndef GF_POOL_CHECKS
+#if !GF_POOL_CHECKS
   GTEST_SKIP() << "chunk bookkeeping is checked in debug builds only";
 #endif
   PoolAllocator pool(kSmallCounts);

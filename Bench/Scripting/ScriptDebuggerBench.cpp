@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ScriptBenchEngine.h"
-#include "Scripting/Debugger.h"
+#include "Scripting/ScriptDebugger.h"
 #include "Scripting/PyRef.h"
 
 namespace ScriptBench

@@ -1,5 +1,6 @@
 #pragma once
-// Breaking into a debugger from a reporting site.
+// Breaking into a native debugger (gdb) from a reporting site. The script debugger, which steps
+// through game scripts, is Scripting/ScriptDebugger.h.
 
 namespace Platform
 {

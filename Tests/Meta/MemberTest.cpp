@@ -112,12 +112,8 @@ namespace
   protected:
     void SetUp() override
     {
-      std::vector<MetaListEntry> list(MetaTest::Types().begin(), MetaTest::Types().end());
-      list.push_back(MetaEntry<Named>("Named"));
-      list.push_back(MetaEntry<Plain>("Plain"));
-      list.push_back(MetaEntry<Gadget>("Gadget"));
-      list.push_back(MetaEntry<Combo>("Combo"));
-      RegisterMetaTypes(list);
+      RegisterMetaTypes(JoinMetaTypeLists({MetaTest::Types()}, {MetaEntry<Named>("Named"), MetaEntry<Plain>("Plain"),
+                                                                 MetaEntry<Gadget>("Gadget"), MetaEntry<Combo>("Combo")}));
     }
     void TearDown() override { ReleaseMetaTypes(); }
 

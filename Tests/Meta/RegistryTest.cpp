@@ -81,9 +81,7 @@ namespace
   protected:
     void SetUp() override
     {
-      std::vector<MetaListEntry> list(MetaTest::Types().begin(), MetaTest::Types().end());
-      list.insert(list.end(), std::begin(kHierarchy), std::end(kHierarchy));
-      RegisterMetaTypes(list);
+      RegisterMetaTypes(JoinMetaTypeLists({MetaTest::Types(), kHierarchy}));
     }
     void TearDown() override { ReleaseMetaTypes(); }
   };

@@ -49,11 +49,8 @@ namespace
   protected:
     void SetUp() override
     {
-      std::vector<MetaListEntry> list(MetaTest::Types().begin(), MetaTest::Types().end());
-      list.push_back(MetaEntry<Triple>("Triple"));
-      list.push_back(MetaEntry<Tracked>("Tracked"));
-      list.push_back(MetaEntry<Wrapped>("PyObjectWrapper"));
-      RegisterMetaTypes(list);
+      RegisterMetaTypes(JoinMetaTypeLists({MetaTest::Types()}, {MetaEntry<Triple>("Triple"), MetaEntry<Tracked>("Tracked"),
+                                                                 MetaEntry<Wrapped>("PyObjectWrapper")}));
     }
     void TearDown() override { ReleaseMetaTypes(); }
   };

@@ -1,4 +1,4 @@
-#include "Scripting/Debugger.h"
+#include "Scripting/ScriptDebugger.h"
 
 #include <cstdarg>
 #include <cstdio>

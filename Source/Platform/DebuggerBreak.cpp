@@ -1,4 +1,4 @@
-#include "Platform/Debugger.h"
+#include "Platform/DebuggerBreak.h"
 
 #include <csignal>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "Meta/MetaData.h"
 #include "Platform/TerminalKeys.h"
 #include "ScriptTestSupport.h"
-#include "Scripting/Debugger.h"
+#include "Scripting/ScriptDebugger.h"
 #include "Scripting/DebuggerKeys.h"
 #include "Scripting/DebuggerVariables.h"
 #include "Support/GfTest.h"
