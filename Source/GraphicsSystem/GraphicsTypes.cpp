@@ -1,6 +1,8 @@
 #include "GraphicsSystem/GraphicsTypes.h"
 
 #include "GraphicsSystem/Components/Camera.h"
+#include "GraphicsSystem/Components/CameraController.h"
+#include "GraphicsSystem/Components/OrbitController.h"
 #include "GraphicsSystem/Components/Skeleton.h"
 #include "GraphicsSystem/GraphicsEvent.h"
 
@@ -10,6 +12,8 @@ namespace Glimmerfen
   {
     static const MetaListEntry kTypes[] = {
         MetaEntry<Camera>("Camera"),
+        MetaEntry<CameraController>("CameraController"),
+        MetaEntry<OrbitController>("OrbitController"),
         MetaEntry<Skeleton>("Skeleton"),
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
     };
