@@ -5,7 +5,6 @@
 
 #include "Core/Object.h"
 #include "Core/ObjectHandle.h"
-#include "Meta/MetaFunction.h"
 #include "Meta/PropertyHolder.h"
 #include "Meta/Variant.h"
 #include "Scripting/PyReadyType.h"
@@ -20,18 +19,8 @@ namespace Glimmerfen
     {
       constexpr const char* kGetAttribute = "Glimmerfen::Python::GetAttribute";
       constexpr const char* kSetAttribute = "Glimmerfen::Python::SetAttribute";
-      constexpr const char* kInvoke = "Glimmerfen::Python::InvokeFunction";
 
       PyHandleObject* AsHandle(PyObject* o) { return reinterpret_cast<PyHandleObject*>(o); }
-
-      bool CheckName(PyObject* name)
-      {
-        if (PyUnicode_CheckExact(name))
-          return true;
-        std::printf("Wrong type. Expected string.\n");
-        PyErr_SetString(PyExc_TypeError, "Wrong type. Expected string.");
-        return false;
-      }
 
       bool IsObjectType(const MetaData* meta)
       {
@@ -58,8 +47,6 @@ namespace Glimmerfen
       }
 
       bool IsValidHandle(PyHandleObject* handle) { return ResolveQuietly(handle->handle, handle->meta) != nullptr; }
-
-      // ---- Handle ----
 
       PyObject* HandleNew(PyTypeObject* type, PyObject*, PyObject*)
       {
@@ -142,88 +129,6 @@ namespace Glimmerfen
           return StringToUnicode(text.c_str(), static_cast<int>(text.size()));
         });
       }
-
-      // ---- Function ----
-
-      PyObject* FunctionNew(PyTypeObject* type, PyObject*, PyObject*)
-      {
-        PyObject* self = type->tp_alloc(type, 0);
-        if (self)
-        {
-          auto* f = reinterpret_cast<ScriptFunctionObject*>(self);
-          f->handle = Meta::kInvalidHandle;
-          f->meta = nullptr;
-          f->function = nullptr;
-        }
-        return self;
-      }
-
-      // ---- Event ----
-
-      PyEventObject* AsEvent(PyObject* o) { return reinterpret_cast<PyEventObject*>(o); }
-
-      int EventInit(PyObject* self, PyObject*, PyObject*)
-      {
-        PyObject* dict = PyDict_New();
-        if (!dict)
-          return -1;
-        Py_XSETREF(AsEvent(self)->dict, dict);
-        return 0;
-      }
-
-      void EventDealloc(PyObject* self)
-      {
-        Py_CLEAR(AsEvent(self)->dict);
-        Py_TYPE(self)->tp_free(self);
-      }
-
-      PyObject* EventGetAttr(PyObject* self, PyObject* name)
-      {
-        if (!CheckName(name))
-          return nullptr;
-        PyObject* dict = AsEvent(self)->dict;
-        PyObject* value = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
-        if (value)
-          return Py_NewRef(value);
-        if (!PyErr_Occurred())
-          PyErr_Format(PyExc_AttributeError, "Event has no attribute '%U'", name);
-        return nullptr;
-      }
-
-      int EventSetAttr(PyObject* self, PyObject* name, PyObject* value)
-      {
-        if (!CheckName(name))
-          return -1;
-        PyEventObject* event = AsEvent(self);
-        if (!event->dict && !(event->dict = PyDict_New()))
-          return -1;
-        if (value)
-          return PyDict_SetItem(event->dict, name, value);
-        if (PyDict_DelItem(event->dict, name) < 0)
-        {
-          PyErr_Clear();
-          PyErr_Format(PyExc_AttributeError, "Event has no attribute '%U'", name);
-          return -1;
-        }
-        return 0;
-      }
-
-      PyObject* EventStr(PyObject* self)
-      {
-        std::string text;
-        PyObject* dict = AsEvent(self)->dict;
-        PyObject* key;
-        PyObject* value;
-        Py_ssize_t position = 0;
-        while (dict && PyDict_Next(dict, &position, &key, &value))
-        {
-          PyRef pair(PyTuple_Pack(2, key, value));
-          std::string piece = pair ? ObjectText(pair.Get()) : std::string();
-          text += piece.size() > 100 ? std::string("Too long to print") : piece;
-        }
-        PyErr_Clear();
-        return StringToUnicode(text.c_str(), static_cast<int>(text.size()));
-      }
     }
 
     PyTypeObject PyHandleType = [] {
@@ -244,31 +149,14 @@ namespace Glimmerfen
       return type;
     }();
 
-    PyTypeObject ScriptFunctionType = [] {
-      PyTypeObject type = PythonPrivate::BlankType();
-      type.tp_name = "GlimmerfenMath.Function";
-      type.tp_basicsize = sizeof(ScriptFunctionObject);
-      type.tp_flags = Py_TPFLAGS_DEFAULT;
-      type.tp_doc = "Glimmerfen Function Object";
-      type.tp_new = FunctionNew;
-      type.tp_call = InvokeFunction;
-      return type;
-    }();
-
-    PyTypeObject PyEventType = [] {
-      PyTypeObject type = PythonPrivate::BlankType();
-      type.tp_name = "Glimmerfen.Event";
-      type.tp_basicsize = sizeof(PyEventObject);
-      type.tp_flags = Py_TPFLAGS_DEFAULT;
-      type.tp_doc = "Glimmerfen script event";
-      type.tp_init = EventInit;
-      type.tp_dealloc = EventDealloc;
-      type.tp_getattro = EventGetAttr;
-      type.tp_setattro = EventSetAttr;
-      type.tp_str = EventStr;
-      type.tp_repr = EventStr;
-      return type;
-    }();
+    bool CheckAttributeName(PyObject* name)
+    {
+      if (PyUnicode_CheckExact(name))
+        return true;
+      std::printf("Wrong type. Expected string.\n");
+      PyErr_SetString(PyExc_TypeError, "Wrong type. Expected string.");
+      return false;
+    }
 
     void* ResolveQuietly(uint64_t handle, MetaData* meta)
     {
@@ -297,24 +185,9 @@ namespace Glimmerfen
       return reinterpret_cast<PyObject*>(self);
     }
 
-    PyObject* NewFunction(uint64_t handle, MetaData* meta, const MetaFunction* function)
-    {
-      PyObject* self = FunctionNew(&ScriptFunctionType, nullptr, nullptr);
-      if (self)
-      {
-        auto* f = reinterpret_cast<ScriptFunctionObject*>(self);
-        f->handle = handle;
-        f->meta = meta;
-        f->function = function;
-      }
-      return self;
-    }
-
-    PyObject* NewEvent() { return PyObject_CallNoArgs(reinterpret_cast<PyObject*>(&PyEventType)); }
-
     PyObject* GetAttribute(PyObject* self, PyObject* name)
     {
-      if (!CheckName(name))
+      if (!CheckAttributeName(name))
         return nullptr;
       return GuardedEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         PyHandleObject* handle = AsHandle(self);
@@ -386,7 +259,7 @@ namespace Glimmerfen
 
     int SetAttribute(PyObject* self, PyObject* name, PyObject* value)
     {
-      if (!CheckName(name))
+      if (!CheckAttributeName(name))
         return -1;
       return GuardedEntry(-1, [&]() -> int {
         PyHandleObject* handle = AsHandle(self);
@@ -426,58 +299,6 @@ namespace Glimmerfen
         }
         meta->SetMember(instance, memberName, VariantRef(static_cast<const Variant&>(converted)));
         return 0;
-      });
-    }
-
-    PyObject* InvokeFunction(PyObject* self, PyObject* args, PyObject* /*kwargs*/)
-    {
-      return GuardedEntry<PyObject*>(nullptr, [&]() -> PyObject* {
-        auto* f = reinterpret_cast<ScriptFunctionObject*>(self);
-        const MetaFunction* function = f->function;
-        if (!function)
-          Py_RETURN_NONE;
-        const int received = static_cast<int>(PyTuple_GET_SIZE(args));
-        const int expected = function->m_signature.m_argCount;
-        if (received != expected)
-        {
-          GF_ERROR(kInvoke, "Function {%s} called with invalid number of args. %d received, %d expected.",
-                   function->m_name, received, expected);
-          Py_RETURN_NONE;
-        }
-        void* instance = nullptr;
-        if (f->meta)
-        {
-          instance = ResolveQuietly(f->handle, f->meta);
-          if (!instance)
-            Py_RETURN_NONE;
-        }
-        constexpr int kMaxArgs = 5;
-        if (received > kMaxArgs)
-          Py_RETURN_NONE;
-        Variant values[kMaxArgs];
-        VariantRef refs[kMaxArgs];
-        for (int i = 0; i < received; ++i)
-        {
-          MetaData* parameter = function->m_signature.m_args ? function->m_signature.m_args[i] : nullptr;
-          const char* parameterName = parameter ? parameter->GetName() : "unknown";
-          bool converted = PyObjectToVariant(PyTuple_GET_ITEM(args, i), values[i]);
-          // A handle argument whose object is gone carries no data: only a handle parameter
-          // can take that, every other one would be followed.
-          bool takesEmpty = parameter && parameter->GetHandleTarget();
-          if (!converted || (values[i].IsEmpty() && !takesEmpty))
-          {
-            PyErr_Clear();
-            return SetPythonError(PyExc_TypeError, "Couldn't convert argument {%d}. Expected type: {%s}.", i,
-                                  parameterName);
-          }
-          refs[i] = VariantRef(static_cast<const Variant&>(values[i]));
-        }
-        Variant result;
-        function->Invoke(result, instance, refs, received);
-        PyObject* value = VariantToPyObject(VariantRef(static_cast<const Variant&>(result)));
-        if (!value && !PyErr_Occurred())
-          Py_RETURN_NONE;
-        return value;
       });
     }
 
