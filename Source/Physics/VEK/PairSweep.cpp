@@ -14,8 +14,17 @@ namespace VEK
 
   const std::vector<PairSweep::Pair>& PairSweep::Collect(const std::vector<PhysicsObject*>& objects)
   {
-    const std::size_t n = objects.size();
     m_objects = objects;
+    GatherBounds();
+    SweepBounds();
+    SortIntoAllPairsOrder();
+    return m_pairs;
+  }
+
+  void PairSweep::GatherBounds()
+  {
+    const std::vector<PhysicsObject*>& objects = m_objects;
+    const std::size_t n = objects.size();
     m_bounds.resize(n);
     m_order.clear();
     m_always.clear();
@@ -49,7 +58,10 @@ namespace VEK
         continue;
       (b.always ? m_always : m_order).push_back(static_cast<std::uint32_t>(i));
     }
+  }
 
+  void PairSweep::SweepBounds()
+  {
     m_found.clear();
     auto emit = [this](std::uint32_t a, std::uint32_t b) {
       if (m_bounds[a].immovable && m_bounds[b].immovable)
@@ -79,8 +91,12 @@ namespace VEK
       for (std::size_t q = p + 1; q < m_always.size(); ++q)
         emit(m_always[p], m_always[q]);
     }
+  }
 
-    // Into the all-pairs order: a counting sort by i, then each i's few partners by j.
+  // Into the all-pairs order: a counting sort by i, then each i's few partners by j.
+  void PairSweep::SortIntoAllPairsOrder()
+  {
+    const std::size_t n = m_objects.size();
     m_start.assign(n + 1, 0);
     for (const Pair& pair : m_found)
       ++m_start[pair.i + 1];
@@ -94,6 +110,5 @@ namespace VEK
     for (std::size_t i = 0; i < n; ++i)
       std::sort(m_pairs.begin() + m_start[i], m_pairs.begin() + m_start[i + 1],
                 [](const Pair& a, const Pair& b) { return a.j < b.j; });
-    return m_pairs;
   }
 }

@@ -29,6 +29,14 @@ namespace VEK
     const std::vector<PhysicsObject*>& LastObjects() const { return m_objects; }
 
   private:
+    // Each object's box around its colliders' cubes; which objects are swept on x and which
+    // meet every other.
+    void GatherBounds();
+    // The overlapping boxes into m_found, in sweep order.
+    void SweepBounds();
+    // m_found into m_pairs, ascending by i, then j.
+    void SortIntoAllPairsOrder();
+
     struct Bounds
     {
       Vector3 lo;
