@@ -55,6 +55,7 @@ namespace ScriptBench
       .Base<Component>()
       .Component()
       .Allocator()
+      .Member<&BenchTarget::m_speed>("m_speed")
       .Property<&BenchTarget::GetSpeed, &BenchTarget::SetSpeed>("Speed", "GetSpeed", "SetSpeed")
       .Register();
     Meta::TypeBuilder<GameObjectComposition>(*::Glimmerfen::GetMeta<GameObjectComposition>())

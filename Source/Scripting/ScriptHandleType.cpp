@@ -1,6 +1,8 @@
 #include "Scripting/ScriptObjectTypes.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Core/Object.h"
@@ -44,6 +46,37 @@ namespace Glimmerfen
       {
         Object* object = static_cast<Object*>(meta->ConvertInstanceTo(instance, GetMeta<Object>()));
         return object && object->m_name.GetCString() ? object->m_name.GetCString() : "";
+      }
+
+      // Scripts read the same few names over and over, and a HashString made from text is hashed
+      // and looked up in the string table each time. The last one made from each str object is
+      // kept, found by the object's address and confirmed by its text, so that a name freed and
+      // its address reused by another string is never taken for the old one.
+      HashString MemberName(PyObject* name)
+      {
+        struct Entry
+        {
+          const PyObject* object = nullptr;
+          HashString name;
+        };
+        constexpr std::size_t kEntries = 64;
+        static Entry entries[kEntries];
+        Py_ssize_t length = 0;
+        const char* text = PyUnicode_AsUTF8AndSize(name, &length);
+        if (!text)
+        {
+          PyErr_Clear();
+          return UnicodeToString(name);  // reports the name that has no text
+        }
+        Entry& entry = entries[(reinterpret_cast<std::uintptr_t>(name) / alignof(PyObject)) % kEntries];
+        if (entry.object == name && entry.name.GetLength() == length &&
+            std::memcmp(entry.name.GetCString(), text, static_cast<std::size_t>(length)) == 0)
+          return entry.name;
+        HashString made(text);
+        // A name with a NUL inside is shorter as a HashString and is not kept.
+        if (made.GetLength() == length && made.GetCString())
+          entry = Entry{name, made};
+        return made;
       }
 
       bool IsValidHandle(PyHandleObject* handle) { return ResolveQuietly(handle->handle, handle->meta) != nullptr; }
@@ -201,8 +234,10 @@ namespace Glimmerfen
         if (!instance)
           Py_RETURN_NONE;
         MetaData* meta = ReadingType(instance, handle->meta);
-        HashString memberName = UnicodeToString(name);
-        GF_ERROR_CONTEXT("Accessing {%s} data from {%s} type...", memberName.GetCString(), meta->GetName());
+        HashString memberName = MemberName(name);
+        // Every read passes here and almost none reports: the line is formatted only if one does.
+        const ErrorContext context(
+          DeferredContextLine{"Accessing {%s} data from {%s} type...", memberName.GetCString(), meta->GetName()});
 
         const Meta::MemberRecord* member = nullptr;
         try
@@ -263,7 +298,7 @@ namespace Glimmerfen
         return -1;
       return GuardedEntry(-1, [&]() -> int {
         PyHandleObject* handle = AsHandle(self);
-        HashString memberName = UnicodeToString(name);
+        HashString memberName = MemberName(name);
         void* instance = ResolveQuietly(handle->handle, handle->meta);
         if (!instance)
         {
