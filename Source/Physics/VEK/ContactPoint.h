@@ -26,6 +26,8 @@ namespace VEK
     Vector3 m_jacobian[4];
     float m_effectiveMass = 0.0f;
     float m_lastImpulse = 0.0f;
+    // The push out of the overlap accumulated within the step (it never goes below 0).
+    float m_pushImpulse = 0.0f;
     // Friction impulses along the two tangents accumulated within the step.
     float m_frictionImpulse[2] = {0.0f, 0.0f};
   };

@@ -46,6 +46,41 @@ namespace VEK
       b.m_angularVelocity = Add(b.m_angularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
     }
 
+    float PushJV(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
+    {
+      return Dot(j[0], a.m_pushVelocity) + Dot(j[1], a.m_pushAngularVelocity) + Dot(j[2], b.m_pushVelocity) +
+             Dot(j[3], b.m_pushAngularVelocity);
+    }
+
+    void ApplyPush(const Vector3 j[4], float lambda, RigidBody& a, RigidBody& b)
+    {
+      a.m_pushVelocity = Add(a.m_pushVelocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
+      a.m_pushAngularVelocity = Add(a.m_pushAngularVelocity, Rotate3(a.m_inverseWorldInertiaTensor, Scale(j[1], lambda)));
+      b.m_pushVelocity = Add(b.m_pushVelocity, MulEach(b.m_axisInverseMass, Scale(j[2], lambda)));
+      b.m_pushAngularVelocity = Add(b.m_pushAngularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
+    }
+
+    // The push of one point: a fifth of its overlap beyond the slop per step, solved like the
+    // normal row but on the push velocities, which move the bodies in this step only. The
+    // velocity row's own bias grows with the square of the depth and is too weak to hold the
+    // weight of a pile: its lower bodies sank half their size into each other. A push through
+    // the velocities strong enough to hold them would throw every deep impact far higher than
+    // its restitution and make resting stacks hop.
+    void SolvePush(ContactPoint& p, float k, float dt)
+    {
+      RigidBody& a = *p.m_bodyA;
+      RigidBody& b = *p.m_bodyB;
+      const float target = (kBiasFactor / dt) * std::max(p.m_depth - kSlop, 0.0f);
+      const float lambda = (target - PushJV(p.m_jacobian, a, b)) / k;
+      const float old = p.m_pushImpulse;
+      const float accumulated = std::max(old + lambda, 0.0f);
+      const float delta = accumulated - old;
+      if (!std::isfinite(delta))
+        return;
+      p.m_pushImpulse = accumulated;
+      ApplyPush(p.m_jacobian, delta, a, b);
+    }
+
     bool Finite(const Vector3 j[4])
     {
       return IsFinite(j[0]) && IsFinite(j[1]) && IsFinite(j[2]) && IsFinite(j[3]);
@@ -105,6 +140,7 @@ namespace VEK
         return;
       Apply(p.m_jacobian, delta, a, b);
       p.m_lastImpulse = accumulated;
+      SolvePush(p, k, dt);
     }
 
     void TangentJacobian(const ContactPoint& p, const Vector3& t, Vector3 (&j)[4])
