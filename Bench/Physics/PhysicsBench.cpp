@@ -208,6 +208,7 @@ namespace
     state.counters["bodies"] = count;
     state.counters["steps_to_all_asleep"] = settledAt;
     state.counters["asleep_share_end"] = static_cast<double>(asleep) / count;
+    state.counters["max_penetration_m"] = peer->MaxPenetration();
   }
 
   void Pile(benchmark::State& state)
@@ -372,7 +373,7 @@ BENCHMARK(Pile)
     ->ArgNames({"engine", "bodies", "sleeping"})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
-BENCHMARK(SettledPile)->ArgsProduct({{kVek, kBullet}, {200}})->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(SettledPile)->ArgsProduct({{kVek, kBullet}, {200, 800}})->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(Slide)->Apply([](auto* b) { EngineArgs(b, {{1}, {7}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tunnel)
     ->Apply([](auto* b) { EngineArgs(b, {{20, 5}, {20, 25}, {50, 5}, {50, 25}, {100, 5}, {100, 25}}); })
