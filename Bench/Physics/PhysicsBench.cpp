@@ -373,7 +373,7 @@ BENCHMARK(Pile)
     ->ArgNames({"engine", "bodies", "sleeping"})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
-BENCHMARK(SettledPile)->ArgsProduct({{kVek, kBullet}, {200, 800}})->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(SettledPile)->ArgsProduct({{kVek, kBullet}, {200}})->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(Slide)->Apply([](auto* b) { EngineArgs(b, {{1}, {7}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tunnel)
     ->Apply([](auto* b) { EngineArgs(b, {{20, 5}, {20, 25}, {50, 5}, {50, 25}, {100, 5}, {100, 25}}); })
