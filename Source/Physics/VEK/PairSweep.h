@@ -1,8 +1,9 @@
 #pragma once
 // The object pairs a step must hand to the narrow phase, found by sorting and sweeping the
-// objects' bounding boxes instead of visiting all n(n-1)/2 pairs. The pairs are exactly those
-// whose collider cubes can pass the narrow phase's cube test, plus every pair the narrow phase
-// would act on before that test (pair callbacks), visited in the all-pairs order (i < j,
+// objects' bounding boxes instead of visiting all n(n-1)/2 pairs. The pairs are those whose
+// collider cubes can pass the narrow phase's cube test, less pairs of boxes whose own turned
+// bounds are clearly apart (the narrow phase finds those apart too), plus every pair the narrow
+// phase would act on before that test (pair callbacks), visited in the all-pairs order (i < j,
 // ascending), so a step is bit for bit the one the all-pairs loop makes.
 #include <cstdint>
 #include <vector>
