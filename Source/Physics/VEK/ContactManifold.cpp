@@ -126,6 +126,7 @@ namespace VEK
       ContactPoint& slot = m_slots[i];
       slot.m_accumulatedImpulse = 0.0f;
       slot.m_pushImpulse = 0.0f;
+      slot.m_rowsReady = false;
       if (curved)
       {
         m_inUse[i] = false;

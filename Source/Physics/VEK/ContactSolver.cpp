@@ -111,9 +111,13 @@ namespace VEK
       // A held point whose sides have come apart (negative depth) lets them close the gap
       // within the step and no further, so it neither pulls them together nor lets them hit.
       p.m_bias = depth < 0.0f ? -depth / dt : -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
-      NormalJacobian(p, p.m_jacobian);
+      if (!p.m_rowsReady)
+      {
+        NormalJacobian(p, p.m_jacobian);
+        p.m_normalK = EffectiveMassInverse(p.m_jacobian, a, b);
+      }
       const float e = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
-      const float k = EffectiveMassInverse(p.m_jacobian, a, b);
+      const float k = p.m_normalK;
       // Two bodies that cannot move along this row (immovable or locked) have no effective
       // mass; dividing by it would put an infinity into their velocities.
       if (!(k > 0.0f) || !std::isfinite(k))
@@ -153,17 +157,28 @@ namespace VEK
       j[3] = Cross(rB, t);
     }
 
-    void SolveFriction(ContactPoint& p, const Vector3& t, int tangent)
+    // The two friction rows' Jacobians and effective masses, along the point's tangents.
+    void PrepareFriction(ContactPoint& p)
+    {
+      Vector3 t[2];
+      TangentBasis(p.m_normal, t[0], t[1]);
+      for (int k = 0; k < 2; ++k)
+      {
+        TangentJacobian(p, t[k], p.m_tangentJacobian[k]);
+        p.m_tangentK[k] = EffectiveMassInverse(p.m_tangentJacobian[k], *p.m_bodyA, *p.m_bodyB);
+      }
+    }
+
+    void SolveFriction(ContactPoint& p, int tangent)
     {
       RigidBody& a = *p.m_bodyA;
       RigidBody& b = *p.m_bodyB;
-      Row row;
-      TangentJacobian(p, t, row.j);
-      const float k = EffectiveMassInverse(row.j, a, b);
+      const Vector3 (&j)[4] = p.m_tangentJacobian[tangent];
+      const float k = p.m_tangentK[tangent];
       float lambda = 0.0f;
       if (k != 0.0f)
       {
-        lambda = -JV(row.j, a, b) / k;
+        lambda = -JV(j, a, b) / k;
         if (std::isnan(lambda))
           lambda = 0.0f;
       }
@@ -177,11 +192,17 @@ namespace VEK
       const float old = p.m_frictionImpulse[tangent];
       const float total = std::clamp(old + lambda, -limit, limit);
       lambda = total - old;
-      if (!std::isfinite(lambda) || !std::isfinite(k) || !Finite(row.j))
+      if (!std::isfinite(lambda) || !std::isfinite(k) || !Finite(j))
         return;
       p.m_frictionImpulse[tangent] = total;
-      Apply(row.j, lambda, a, b);
+      Apply(j, lambda, a, b);
     }
+  }
+
+  bool& SolverRowReuse()
+  {
+    static bool enabled = true;
+    return enabled;
   }
 
   void TangentBasis(const Vector3& n, Vector3& t1, Vector3& t2)
@@ -203,6 +224,8 @@ namespace VEK
       if (!m_inUse[i])
         continue;
       ContactPoint& p = m_slots[i];
+      // A new step: its rows are worked out again, whether or not the manifold was validated.
+      p.m_rowsReady = false;
       Vector3 j[4];
       NormalJacobian(p, j);
       const float v = JV(j, *p.m_bodyA, *p.m_bodyB);
@@ -258,10 +281,12 @@ namespace VEK
     {
       if (!m_inUse[i])
         continue;
-      Vector3 t1, t2;
-      TangentBasis(m_slots[i].m_normal, t1, t2);
-      SolveFriction(m_slots[i], t1, 0);
-      SolveFriction(m_slots[i], t2, 1);
+      ContactPoint& p = m_slots[i];
+      if (!p.m_rowsReady)
+        PrepareFriction(p);
+      p.m_rowsReady = SolverRowReuse();
+      SolveFriction(p, 0);
+      SolveFriction(p, 1);
     }
   }
 }
