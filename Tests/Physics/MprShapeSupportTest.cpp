@@ -1,5 +1,6 @@
 // The portal search's box support works on corners prepared once per test; it must pick the very
-// corner the plain support mapping picks, bit for bit, for every direction, ties included.
+// corner the plain support mapping picks, bit for bit, for every direction, ties included, and
+// its support both ways at once must give what the two single supports give.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -36,6 +37,12 @@ TEST(MprShapeSupport, TheBoxSupportPicksTheSameCornerAsThePlainMapping)
       const Vector3 plain = VEK::SupportBox(box, world, d);
       EXPECT_EQ(std::memcmp(&fast, &plain, sizeof(Vector3)), 0)
           << "trial " << trial << " d " << d.x << " " << d.y << " " << d.z;
+      // Both ways at once give what two single supports give.
+      Vector3 along, against;
+      shape.SupportBothWays(d, along, against);
+      const Vector3 back = shape.Support(VEK::Neg(d));
+      EXPECT_EQ(std::memcmp(&along, &fast, sizeof(Vector3)), 0) << "trial " << trial;
+      EXPECT_EQ(std::memcmp(&against, &back, sizeof(Vector3)), 0) << "trial " << trial;
       ++compared;
     }
   }

@@ -301,6 +301,36 @@ namespace VEK
     }
   }
 
+  void MprShape::SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const
+  {
+    if (m_collider->m_type != kBox)
+    {
+      along = Support(d);
+      against = Support(Neg(d));
+      return;
+    }
+    float projection[8];
+    for (int i = 0; i < 8; ++i)
+      projection[i] = m_offsetX[i] * d.x + m_offsetY[i] * d.y + m_offsetZ[i] * d.z;
+    int best = -1, worst = -1;
+    float bestProjection = 0.0f, worstProjection = 0.0f;
+    for (int i = 0; i < 8; ++i)
+    {
+      if (projection[i] > bestProjection)
+      {
+        bestProjection = projection[i];
+        best = i;
+      }
+      if (-projection[i] > worstProjection)
+      {
+        worstProjection = -projection[i];
+        worst = i;
+      }
+    }
+    along = best < 0 ? m_centre : m_corners[best];
+    against = worst < 0 ? m_centre : m_corners[worst];
+  }
+
   MprPortal MprTest(const MprShape& s0, const MprShape& s1)
   {
     MprPortal portal;

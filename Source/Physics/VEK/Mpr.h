@@ -9,6 +9,9 @@ namespace VEK
   {
     MprShape(const Collider& collider, const Matrix4& bodyTransform);
     Vector3 Support(const Vector3& d) const;
+    // Support(d) and Support(-d) together; a box works out its eight projections once, as the
+    // projections along -d are exactly their negatives.
+    void SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const;
 
     const Collider* m_collider;
     Matrix4 m_world;
