@@ -3,6 +3,7 @@
 // Both handlers do the same work. Allocations per dispatch are counted for both, on the engine
 // allocator and on the standard heap.
 #include <benchmark/benchmark.h>
+#include "Support/StringLookup.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -201,18 +202,18 @@ namespace
   }
   BENCHMARK(PeerStringMapDispatchAmongManyNames);
 
-  // The peer as a sender with a literal name calls it: the std::string is built per dispatch
-  // (longer than the small-string buffer, as most event names are).
+  // The peer as a sender with a literal name calls it: looked up from the text by heterogeneous
+  // lookup, without building a std::string per dispatch.
   void PeerStringMapDispatchNamedFromText(benchmark::State& state)
   {
-    std::unordered_map<std::string, std::vector<std::function<void(BaseEvent*)>>> handlers;
+    BenchSupport::StringMap<std::vector<std::function<void(BaseEvent*)>>> handlers;
     Listener listener;
     handlers["CollisionStarted"].push_back([&listener](BaseEvent* e) { listener.OnEvent(e); });
     BaseEvent event(&BenchEventMeta());
     Counters counters;
     for (auto _ : state)
     {
-      auto found = handlers.find(std::string("CollisionStarted"));
+      auto found = handlers.find(std::string_view("CollisionStarted"));
       if (found != handlers.end())
         for (auto& handler : found->second)
           handler(&event);
@@ -220,7 +221,7 @@ namespace
     counters.Report(state);
     if (listener.hits != static_cast<long>(state.iterations()))
       state.SkipWithError("handler not reached on every dispatch");
-    state.SetLabel("peer: std::string built from the text at every send");
+    state.SetLabel("peer: looked up from the text at every send");
   }
   BENCHMARK(PeerStringMapDispatchNamedFromText);
 }

@@ -6,6 +6,7 @@
 // The frame cap's wait moves the clock's offset to the frame's end instead of sleeping, so each
 // iteration is one frame of engine work.
 #include <benchmark/benchmark.h>
+#include "Support/StringLookup.h"
 
 #include <cmath>
 #include <cstdint>
@@ -143,13 +144,14 @@ namespace
   void PlainFrameLoop(benchmark::State& state)
   {
     const int objects = static_cast<int>(state.range(0));
-    std::unordered_map<std::string, std::vector<std::function<void(float)>>> handlers;
+    BenchSupport::StringMap<std::vector<std::function<void(float)>>> handlers;
     std::vector<float> angles(static_cast<std::size_t>(objects), 0.0f);
     const float rate = 90.0f;
     for (int i = 0; i < objects; ++i)
       handlers["OnUpdate"].push_back([&angles, i, rate](float dt) {
         angles[static_cast<std::size_t>(i)] = std::fmod(angles[static_cast<std::size_t>(i)] + rate * dt, 360.0f);
       });
+    handlers["OnUpdate"];
     handlers["OnStartOfFrame"];
     handlers["CoreUpdateMsgPerformance"];
     handlers["OnEndOfFrame"];
@@ -163,7 +165,7 @@ namespace
       const float dt = std::min(static_cast<float>(static_cast<double>(now - previous) * secondsPerCount), 0.5f);
       previous = now;
       for (const char* name : frameEvents)
-        for (const auto& handler : handlers[name])
+        for (const auto& handler : handlers.find(std::string_view(name))->second)
           handler(dt);
       benchmark::DoNotOptimize(angles.data());
     }

@@ -2,6 +2,7 @@
 // same file: the difference is what the conversion to HashString nodes costs.
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
+#include "Support/StringLookup.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -58,21 +59,32 @@ namespace
   }
   BENCHMARK(BM_TinyXml_LoadOnly)->Unit(benchmark::kMicrosecond);
 
-  // Walking the converted tree, as the factory does for every build from a cached document.
+  // Walking the converted tree, as the factory does for every build from a cached document:
+  // both sides reach every attribute of every component and read its name and value.
   void BM_XMLNode_WalkByIndex(benchmark::State& state)
   {
     Glimmerfen::XMLFile file(LevelPath().c_str());
     for (auto _ : state)
     {
       unsigned attributes = 0;
+      std::size_t text = 0;
       const Glimmerfen::XMLNode* root = file.GetRoot();
       for (unsigned i = 0; i < root->GetChildCount(); ++i)
       {
         const Glimmerfen::XMLNode* object = root->GetChild(i);
         for (unsigned j = 0; j < object->GetChildCount(); ++j)
-          attributes += object->GetChild(j)->GetAttributeCount();
+        {
+          const Glimmerfen::XMLNode* component = object->GetChild(j);
+          for (unsigned k = 0; k < component->GetAttributeCount(); ++k)
+          {
+            const Glimmerfen::XMLAttribute* a = component->GetAttribute(k);
+            ++attributes;
+            text += static_cast<unsigned char>(a->name.GetCString()[0]) + static_cast<unsigned char>(a->value.GetCString()[0]);
+          }
+        }
       }
       benchmark::DoNotOptimize(attributes);
+      benchmark::DoNotOptimize(text);
     }
   }
   BENCHMARK(BM_XMLNode_WalkByIndex)->Unit(benchmark::kMicrosecond);
@@ -84,13 +96,18 @@ namespace
     for (auto _ : state)
     {
       unsigned attributes = 0;
+      std::size_t text = 0;
       for (const TiXmlElement* object = document.RootElement()->FirstChildElement(); object;
            object = object->NextSiblingElement())
         for (const TiXmlElement* component = object->FirstChildElement(); component;
              component = component->NextSiblingElement())
           for (const TiXmlAttribute* a = component->FirstAttribute(); a; a = a->Next())
+          {
             ++attributes;
+            text += static_cast<unsigned char>(a->Name()[0]) + static_cast<unsigned char>(a->Value()[0]);
+          }
       benchmark::DoNotOptimize(attributes);
+      benchmark::DoNotOptimize(text);
     }
   }
   BENCHMARK(BM_TinyXml_Walk)->Unit(benchmark::kMicrosecond);

@@ -26,13 +26,11 @@ namespace PhysicsBench
         : m_options(options),
           m_configuration(),
           m_dispatcher(&m_configuration),
-          m_broadphase(options.simpleBroadphase ? static_cast<btBroadphaseInterface*>(new btSimpleBroadphase(4096))
-                                                : static_cast<btBroadphaseInterface*>(new btDbvtBroadphase())),
-          m_world(&m_dispatcher, m_broadphase.get(), &m_solver, &m_configuration)
+          m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration)
       {
         gCalculateCombinedFrictionCallback = &MinFriction;
         gCalculateCombinedRestitutionCallback = &MaxRestitution;
-        gDeactivationTime = options.matchedSleep ? 3.3f : 2.0f;
+        gDeactivationTime = 3.3f;
         m_world.setGravity(btVector3(options.gravity.x, options.gravity.y, options.gravity.z));
         m_world.getSolverInfo().m_numIterations = 5;
       }
@@ -74,7 +72,7 @@ namespace PhysicsBench
         body->setLinearVelocity(btVector3(spec.velocity.x, spec.velocity.y, spec.velocity.z));
         if (!m_options.sleeping)
           body->setActivationState(DISABLE_DEACTIVATION);
-        else if (m_options.matchedSleep)
+        else
           body->setSleepingThresholds(0.01f, 0.01f);
         m_world.addRigidBody(body);
         m_bodies.push_back(body);
@@ -115,7 +113,7 @@ namespace PhysicsBench
       PeerOptions m_options;
       btDefaultCollisionConfiguration m_configuration;
       btCollisionDispatcher m_dispatcher;
-      std::unique_ptr<btBroadphaseInterface> m_broadphase;
+      btDbvtBroadphase m_broadphase;
       btSequentialImpulseConstraintSolver m_solver;
       btDiscreteDynamicsWorld m_world;
       std::vector<std::unique_ptr<btCollisionShape>> m_shapes;

@@ -1,6 +1,18 @@
 // The physics scenes on VEK and on Bullet, measured in the same run. Step times come from the
 // benchmark timer; the counters carry the physical figures of each scene (penetration, time to
 // rest and to sleep, drift, escapes, stopping distance, tunnelling).
+//
+// The scenes, by benchmark name:
+//   DropAndRest  one box or sphere dropped on the floor: penetration, bounce, time to rest
+//   Tower        a column of cubes with 1 mm gaps: whether it stands, jitter, time to sleep
+//   Pile         boxes and spheres falling into a walled bin, the step timed after 10 s, with
+//                sleeping on or off in both engines
+//   SettledPile  the same pile once every body sleeps: the cost of a world at rest
+//   Slide        a cube launched along the floor: stopping distance beside Coulomb friction
+//   Tunnel       small fast spheres against a thin wall: the share that passes through
+//   Energy       spheres bouncing in a closed box without losses: the drift of kinetic energy
+// Bullet runs with VEK's sleep thresholds (|v| under 0.01 m/s for 3.3 s) so that both engines
+// put the same bodies to sleep.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "PhysicsPeer.h"
@@ -20,22 +33,16 @@ namespace
   {
     kVek = 0,
     kBullet = 1,
-    kBulletSimple = 2,   // O(n^2) broadphase, like VEK's pair loop
-    kBulletMatched = 3,  // sleep thresholds matched to VEK's
   };
 
   std::unique_ptr<Peer> Make(int engine, PeerOptions options = {})
   {
-    if (engine == kVek)
-      return MakeVek(options);
-    options.simpleBroadphase = engine == kBulletSimple;
-    options.matchedSleep = engine == kBulletMatched;
-    return MakeBullet(options);
+    return engine == kVek ? MakeVek(options) : MakeBullet(options);
   }
 
   const char* Name(int engine)
   {
-    static const char* const names[] = {"VEK", "Bullet", "Bullet/simple-broadphase", "Bullet/matched-sleep"};
+    static const char* const names[] = {"VEK", "Bullet"};
     return names[engine];
   }
 
@@ -44,7 +51,7 @@ namespace
   // The standard floor: an immovable slab whose top face is at z = 0.
   void AddFloor(Peer& peer) { peer.Add({true, {50, 50, 0.5f}, {0, 0, -0.5f}, 0.0f, {0, 0, 0}}); }
 
-  // S1: one body dropped on the floor.
+  // One body dropped on the floor.
   void DropAndRest(benchmark::State& state)
   {
     const int engine = static_cast<int>(state.range(0));
@@ -92,7 +99,7 @@ namespace
     state.counters["ideal_apex_m"] = 0.0625 * (height - 0.5);
   }
 
-  // S2: a tower of one-metre cubes with 1 mm gaps.
+  // A tower of one-metre cubes with 1 mm gaps.
   void Tower(benchmark::State& state)
   {
     const int engine = static_cast<int>(state.range(0));
@@ -140,7 +147,7 @@ namespace
     state.counters["steps_to_all_asleep"] = allAsleep;
   }
 
-  // S3: a pile of spheres and cubes dropped into a walled bin; the timed part is the step.
+  // A pile of spheres and cubes dropped into a walled bin; the timed part is the step.
   void BuildPile(Peer& peer, int count, std::vector<int>& bodies)
   {
     AddFloor(peer);
@@ -201,13 +208,16 @@ namespace
     state.counters["bodies"] = count;
     state.counters["steps_to_all_asleep"] = settledAt;
     state.counters["asleep_share_end"] = static_cast<double>(asleep) / count;
+    state.counters["max_penetration_m"] = peer->MaxPenetration();
   }
 
   void Pile(benchmark::State& state)
   {
     const int engine = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
-    auto peer = Make(engine);
+    PeerOptions options;
+    options.sleeping = state.range(2) != 0;
+    auto peer = Make(engine, options);
     std::vector<int> bodies;
     BuildPile(*peer, count, bodies);
     int asleepAt10 = 0;
@@ -229,7 +239,7 @@ namespace
       escaped += (std::fabs(p.x) > 6.5f || std::fabs(p.y) > 6.5f || p.z < -0.5f) ? 1 : 0;
       asleep += peer->Asleep(b) ? 1 : 0;
     }
-    state.SetLabel(Name(engine));
+    state.SetLabel(std::string(Name(engine)) + (options.sleeping ? "/sleeping" : "/awake"));
     state.counters["bodies"] = count;
     state.counters["asleep_share_10s"] = static_cast<double>(asleepAt10) / count;
     state.counters["asleep_share_end"] = static_cast<double>(asleep) / count;
@@ -237,7 +247,7 @@ namespace
     state.counters["max_penetration_m"] = penetration;
   }
 
-  // S4: cubes launched along the floor; the stopping distance beside the Coulomb figure with
+  // Cubes launched along the floor; the stopping distance beside the Coulomb figure with
   // the matched damping (dv/dt = -mu g - k v).
   void Slide(benchmark::State& state)
   {
@@ -264,7 +274,7 @@ namespace
     state.counters["sideways_m"] = sideways;
   }
 
-  // S5a: small fast spheres against a wall in zero gravity: the share that passes through.
+  // Small fast spheres against a wall in zero gravity: the share that passes through.
   void Tunnel(benchmark::State& state)
   {
     const int engine = static_cast<int>(state.range(0));
@@ -297,7 +307,7 @@ namespace
     state.counters["share_through"] = through;
   }
 
-  // S5b: spheres bouncing in a closed box without gravity, friction or damping: energy drift.
+  // Spheres bouncing in a closed box without gravity, friction or damping: energy drift.
   void Energy(benchmark::State& state)
   {
     const int engine = static_cast<int>(state.range(0));
@@ -359,7 +369,8 @@ namespace
 BENCHMARK(DropAndRest)->Apply([](auto* b) { EngineArgs(b, {{0, 1}, {0, 10}, {1, 1}, {1, 10}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tower)->Apply([](auto* b) { EngineArgs(b, {{3}, {5}, {10}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pile)
-    ->ArgsProduct({{kVek, kBullet, kBulletSimple, kBulletMatched}, {50, 200, 800}})
+    ->ArgsProduct({{kVek, kBullet}, {50, 200, 800}, {0, 1}})
+    ->ArgNames({"engine", "bodies", "sleeping"})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
 BENCHMARK(SettledPile)->ArgsProduct({{kVek, kBullet}, {200}})->Unit(benchmark::kMicrosecond)->MinTime(0.5);

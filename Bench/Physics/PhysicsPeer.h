@@ -26,12 +26,8 @@ namespace PhysicsBench
 
   struct PeerOptions
   {
+    // A body sleeps once |v| and |w| stay below 0.01 for 3.3 s, VEK's thresholds, in both.
     bool sleeping = true;
-    // Bullet only: sleep thresholds matched to VEK (|v| below 0.01 m/s for 3.3 s) instead of
-    // Bullet's defaults.
-    bool matchedSleep = false;
-    // Bullet only: the O(n^2) broadphase instead of the dynamic tree.
-    bool simpleBroadphase = false;
     // Damping as a keep factor per second; 0.81 is VEK's 0.9 applied twice per step.
     float damping = 0.81f;
     Vec gravity{0.0f, 0.0f, -10.0f};

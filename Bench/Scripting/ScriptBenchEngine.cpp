@@ -43,6 +43,7 @@ namespace ScriptBench
       .Base<Component>()
       .Component()
       .Allocator()
+      .Member<&BenchTarget::m_speed>("m_speed")
       .Property<&BenchTarget::GetSpeed, &BenchTarget::SetSpeed>("Speed", "GetSpeed", "SetSpeed")
       .Register();
     AddComponentProperty<BenchTarget>("BenchTarget");

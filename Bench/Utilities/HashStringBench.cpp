@@ -1,5 +1,6 @@
 // Interning a name the table already holds, and comparing names, beside std::string.
 #include <benchmark/benchmark.h>
+#include "Support/StringLookup.h"
 
 #include <string>
 #include <unordered_set>
@@ -24,14 +25,15 @@ namespace
     }
   }
 
-  // The peer: finding the same name in a std::unordered_set<std::string> from a C string.
+  // The peer: finding the same name in a std::unordered_set<std::string> from a C string, by
+  // heterogeneous lookup (no std::string is built).
   void BM_StdStringSetFindExisting(benchmark::State& state)
   {
-    std::unordered_set<std::string> names{kName};
+    BenchSupport::StringSet names{kName};
     const char* volatile text = kName;
     for (auto _ : state)
     {
-      auto found = names.find(std::string(text));
+      auto found = names.find(std::string_view(text));
       benchmark::DoNotOptimize(found);
     }
   }

@@ -1,21 +1,19 @@
 #include "Core/FramePacing.h"
 
+#include <cmath>
+
 #include "Platform/Os.h"
 
 namespace Glimmerfen
 {
-  namespace
-  {
-    // The scheduler may oversleep by about a millisecond, so the last stretch is yielded away.
-    constexpr double kYieldMargin = 0.002;
-  }
+  SleepingFrameWait::SleepingFrameWait() : SleepingFrameWait(&Platform::MonotonicNanoseconds, &Platform::SleepUntil) {}
 
   void SleepingFrameWait::Wait(double remainingSeconds)
   {
-    if (remainingSeconds > kYieldMargin)
-      Platform::Sleep(static_cast<unsigned>((remainingSeconds - kYieldMargin) * 1000.0));
-    else
-      Platform::Sleep(0);
+    // Rounded up, so that the wake-up is never before the frame's end; the caller reads its own
+    // clock afterwards and waits again in the rare case that the two clocks disagree.
+    const auto remaining = static_cast<std::int64_t>(std::ceil(remainingSeconds * 1e9));
+    m_sleepUntil(m_clock() + remaining);
   }
 
   FrameWait& GetSleepingFrameWait()

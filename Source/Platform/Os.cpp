@@ -39,6 +39,16 @@ namespace Platform
     }
   }
 
+  void SleepUntil(int64_t monotonicNanoseconds)
+  {
+    const timespec deadline{static_cast<time_t>(monotonicNanoseconds / 1000000000),
+                            static_cast<long>(monotonicNanoseconds % 1000000000)};
+    // The deadline is absolute, so an interrupted sleep simply resumes toward it.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
+    {
+    }
+  }
+
   std::string GetCurrentDirectory()
   {
     std::string path(256, '\0');

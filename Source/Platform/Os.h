@@ -29,6 +29,9 @@ namespace Platform
 
   // Sleeps the given milliseconds; 0 yields the rest of the time slice.
   void Sleep(unsigned milliseconds);
+  // Sleeps until MonotonicNanoseconds() has reached the deadline (at once when it has already);
+  // never returns early, whatever signals arrive.
+  void SleepUntil(int64_t monotonicNanoseconds);
 
   std::string GetCurrentDirectory();
 

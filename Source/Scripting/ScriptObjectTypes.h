@@ -1,7 +1,8 @@
 #pragma once
 // The three script types of the "Glimmerfen" module that stand for engine things: Handle (a
 // weak reference to an engine object or event, read through reflection), Function (a method
-// bound to such an object) and Event (a script-made event whose attributes are its own).
+// bound to such an object) and Event (a script-made event whose attributes are its own), each
+// defined in its own file.
 #include <cstdint>
 
 #include "Meta/MetaInterfaces.h"
@@ -51,6 +52,10 @@ namespace Glimmerfen
     // The instance a handle designates, typed with `meta`; null when it is gone. Never reports
     // and never throws: a stale handle is an expected state for scripts.
     void* ResolveQuietly(uint64_t handle, MetaData* meta);
+
+    // True for an attribute name scripts may use (an exact str); otherwise prints and raises the
+    // type error that Handles and Events both give.
+    bool CheckAttributeName(PyObject* name);
 
     // Attribute access of Handles.
     PyObject* GetAttribute(PyObject* handle, PyObject* name);

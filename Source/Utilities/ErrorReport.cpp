@@ -42,6 +42,14 @@ namespace Glimmerfen
       out[length] = '\0';
     }
 
+    void FormatCutList(char* out, const char* format, ...)
+    {
+      va_list args;
+      va_start(args, format);
+      FormatCut(out, format, args);
+      va_end(args);
+    }
+
     const char* LevelName(int level) { return level == kWarning ? "Warning" : "Error  "; }
   }
 
@@ -117,6 +125,22 @@ namespace Glimmerfen
     FormatCut(m_text, format, args);
     va_end(args);
     ContextStack().push_back(this);
+  }
+
+  ErrorContext::ErrorContext(const DeferredContextLine& line) : m_deferred(line), m_pending(true)
+  {
+    ContextStack().push_back(this);
+  }
+
+  const char* ErrorContext::GetText() const
+  {
+    if (m_pending)
+    {
+      m_pending = false;
+      FormatCutList(m_text, m_deferred.format, m_deferred.first ? m_deferred.first : "",
+                    m_deferred.second ? m_deferred.second : "");
+    }
+    return m_text;
   }
 
   ErrorContext::~ErrorContext()

@@ -28,18 +28,31 @@ namespace Glimmerfen
   // Breaks into an attached debugger; does nothing without one.
   void BreakIntoDebugger();
 
+  // A context line of two strings ("%s" twice in the format) formatted only when a report shows
+  // it, for paths that push a context on every call and seldom report. The format and both
+  // strings must outlive the context.
+  struct DeferredContextLine
+  {
+    const char* format;
+    const char* first;
+    const char* second;
+  };
+
   // Pushes one formatted line (at most 255 characters) on the error-context stack for its scope.
   class ErrorContext
   {
   public:
     explicit ErrorContext(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    explicit ErrorContext(const DeferredContextLine& line);
     ~ErrorContext();
     ErrorContext(const ErrorContext&) = delete;
     ErrorContext& operator=(const ErrorContext&) = delete;
-    const char* GetText() const { return m_text; }
+    const char* GetText() const;
 
   private:
-    char m_text[kMaxReportText + 1];
+    mutable char m_text[kMaxReportText + 1];
+    DeferredContextLine m_deferred{};
+    mutable bool m_pending = false;
   };
 
   // While at least one guard lives, ReportError throws Error::ErrorLogger::EL_Exception.

@@ -170,12 +170,6 @@ namespace VEK
              CornersUnderFace(s0, s1, box1, shape1.m_world, box0, shape0.m_world, Neg(normal), -1.0f, cache);
     }
 
-    // The overlap of the two shapes along the unit direction n (from S0 toward S1).
-    float OverlapAlong(const MprShape& shape0, const MprShape& shape1, const Vector3& n)
-    {
-      return Dot(Sub(shape0.Support(n), shape1.Support(Neg(n))), n);
-    }
-
     // The portal's direction comes from whichever way its ray through the origin left the
     // shapes' difference; near a large face that ray can run almost along the face and leave at
     // its far side, so that a sphere 5 cm into a wall is given a depth of a metre and thrown
@@ -195,9 +189,17 @@ namespace VEK
         for (int k = 0; k < 3; ++k)
         {
           const Vector3 axis = Normalized(Vec(El(box->m_world, 0, k), El(box->m_world, 1, k), El(box->m_world, 2, k)));
-          for (const Vector3& n : {axis, Neg(axis)})
+          // The overlap of the shapes along each way of the axis (from S0 toward S1), from the
+          // four supports both ways need.
+          Vector3 s0Along, s0Against, s1Along, s1Against;
+          shape0.SupportBothWays(axis, s0Along, s0Against);
+          shape1.SupportBothWays(axis, s1Along, s1Against);
+          const Vector3 against = Neg(axis);
+          const float overlaps[2] = {Dot(Sub(s0Along, s1Against), axis), Dot(Sub(s0Against, s1Along), against)};
+          for (int way = 0; way < 2; ++way)
           {
-            const float overlap = OverlapAlong(shape0, shape1, n);
+            const Vector3& n = way == 0 ? axis : against;
+            const float overlap = overlaps[way];
             if (overlap < depth)
             {
               depth = overlap;

@@ -48,17 +48,24 @@ namespace VEK
   {
     const ContactKey a{contact.m_bodyA, contact.m_colliderA};
     const ContactKey b{contact.m_bodyB, contact.m_colliderB};
-    auto [it, created] = m_byPair.try_emplace(Unordered(a, b));
-    if (created)
+    const PairKey key = Unordered(a, b);
+    if (!m_last || !(key == m_lastKey))
     {
-      it->second = std::make_unique<ContactManifold>(a, b);
-      m_active.push_back(it->second.get());
+      auto [it, created] = m_byPair.try_emplace(key);
+      if (created)
+      {
+        it->second = std::make_unique<ContactManifold>(a, b);
+        m_active.push_back(it->second.get());
+      }
+      m_lastKey = key;
+      m_last = it->second.get();
     }
-    it->second->AddPoint(contact);
+    m_last->AddPoint(contact);
   }
 
   void ContactCache::RemoveBody(const RigidBody* body)
   {
+    m_last = nullptr;
     m_active.erase(std::remove_if(m_active.begin(), m_active.end(),
                                   [body](const ContactManifold* m) { return m->Involves(body); }),
                    m_active.end());

@@ -44,5 +44,9 @@ namespace VEK
     // Lookup only; never iterated, so the address order of the keys cannot reach the solver.
     std::unordered_map<PairKey, std::unique_ptr<ContactManifold>, PairHash> m_byPair;
     std::vector<ContactManifold*> m_active;
+    // The manifold the last contact went to: the narrow phase hands a pair's points on one after
+    // another, so most contacts need no lookup.
+    PairKey m_lastKey{};
+    ContactManifold* m_last = nullptr;
   };
 }

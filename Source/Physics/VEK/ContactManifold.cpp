@@ -125,6 +125,8 @@ namespace VEK
         continue;
       ContactPoint& slot = m_slots[i];
       slot.m_accumulatedImpulse = 0.0f;
+      slot.m_pushImpulse = 0.0f;
+      slot.m_rowsReady = false;
       if (curved)
       {
         m_inUse[i] = false;

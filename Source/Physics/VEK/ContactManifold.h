@@ -45,6 +45,11 @@ namespace VEK
     void Store(int slot, const ContactPoint& contact);
   };
 
+  // Whether the solver keeps each point's rows from its first pass for the other passes of the
+  // step (with the same outcome). Off, every pass works them out again: the reference the reuse
+  // is checked against.
+  bool& SolverRowReuse();
+
   // Half the sum of two triangle areas spanned by the four points (the replacement measure).
   float AreaMeasure(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3);
   // Two unit tangents completing n to an orthonormal basis.

@@ -26,6 +26,14 @@ namespace VEK
     Vector3 m_jacobian[4];
     float m_effectiveMass = 0.0f;
     float m_lastImpulse = 0.0f;
+    // This step's rows, worked out by its first solver pass and kept for the others: the bodies
+    // do not move between passes, so every pass would work out the same values again.
+    bool m_rowsReady = false;
+    float m_normalK = 0.0f;
+    Vector3 m_tangentJacobian[2][4];
+    float m_tangentK[2] = {0.0f, 0.0f};
+    // The push out of the overlap accumulated within the step (it never goes below 0).
+    float m_pushImpulse = 0.0f;
     // Friction impulses along the two tangents accumulated within the step.
     float m_frictionImpulse[2] = {0.0f, 0.0f};
   };

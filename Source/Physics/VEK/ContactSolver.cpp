@@ -46,6 +46,41 @@ namespace VEK
       b.m_angularVelocity = Add(b.m_angularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
     }
 
+    float PushJV(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
+    {
+      return Dot(j[0], a.m_pushVelocity) + Dot(j[1], a.m_pushAngularVelocity) + Dot(j[2], b.m_pushVelocity) +
+             Dot(j[3], b.m_pushAngularVelocity);
+    }
+
+    void ApplyPush(const Vector3 j[4], float lambda, RigidBody& a, RigidBody& b)
+    {
+      a.m_pushVelocity = Add(a.m_pushVelocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
+      a.m_pushAngularVelocity = Add(a.m_pushAngularVelocity, Rotate3(a.m_inverseWorldInertiaTensor, Scale(j[1], lambda)));
+      b.m_pushVelocity = Add(b.m_pushVelocity, MulEach(b.m_axisInverseMass, Scale(j[2], lambda)));
+      b.m_pushAngularVelocity = Add(b.m_pushAngularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
+    }
+
+    // The push of one point: a fifth of its overlap beyond the slop per step, solved like the
+    // normal row but on the push velocities, which move the bodies in this step only. The
+    // velocity row's own bias grows with the square of the depth and is too weak to hold the
+    // weight of a pile: its lower bodies sank half their size into each other. A push through
+    // the velocities strong enough to hold them would throw every deep impact far higher than
+    // its restitution and make resting stacks hop.
+    void SolvePush(ContactPoint& p, float k, float dt)
+    {
+      RigidBody& a = *p.m_bodyA;
+      RigidBody& b = *p.m_bodyB;
+      const float target = (kBiasFactor / dt) * std::max(p.m_depth - kSlop, 0.0f);
+      const float lambda = (target - PushJV(p.m_jacobian, a, b)) / k;
+      const float old = p.m_pushImpulse;
+      const float accumulated = std::max(old + lambda, 0.0f);
+      const float delta = accumulated - old;
+      if (!std::isfinite(delta))
+        return;
+      p.m_pushImpulse = accumulated;
+      ApplyPush(p.m_jacobian, delta, a, b);
+    }
+
     bool Finite(const Vector3 j[4])
     {
       return IsFinite(j[0]) && IsFinite(j[1]) && IsFinite(j[2]) && IsFinite(j[3]);
@@ -76,9 +111,13 @@ namespace VEK
       // A held point whose sides have come apart (negative depth) lets them close the gap
       // within the step and no further, so it neither pulls them together nor lets them hit.
       p.m_bias = depth < 0.0f ? -depth / dt : -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
-      NormalJacobian(p, p.m_jacobian);
+      if (!p.m_rowsReady)
+      {
+        NormalJacobian(p, p.m_jacobian);
+        p.m_normalK = EffectiveMassInverse(p.m_jacobian, a, b);
+      }
       const float e = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
-      const float k = EffectiveMassInverse(p.m_jacobian, a, b);
+      const float k = p.m_normalK;
       // Two bodies that cannot move along this row (immovable or locked) have no effective
       // mass; dividing by it would put an infinity into their velocities.
       if (!(k > 0.0f) || !std::isfinite(k))
@@ -105,6 +144,7 @@ namespace VEK
         return;
       Apply(p.m_jacobian, delta, a, b);
       p.m_lastImpulse = accumulated;
+      SolvePush(p, k, dt);
     }
 
     void TangentJacobian(const ContactPoint& p, const Vector3& t, Vector3 (&j)[4])
@@ -117,17 +157,28 @@ namespace VEK
       j[3] = Cross(rB, t);
     }
 
-    void SolveFriction(ContactPoint& p, const Vector3& t, int tangent)
+    // The two friction rows' Jacobians and effective masses, along the point's tangents.
+    void PrepareFriction(ContactPoint& p)
+    {
+      Vector3 t[2];
+      TangentBasis(p.m_normal, t[0], t[1]);
+      for (int k = 0; k < 2; ++k)
+      {
+        TangentJacobian(p, t[k], p.m_tangentJacobian[k]);
+        p.m_tangentK[k] = EffectiveMassInverse(p.m_tangentJacobian[k], *p.m_bodyA, *p.m_bodyB);
+      }
+    }
+
+    void SolveFriction(ContactPoint& p, int tangent)
     {
       RigidBody& a = *p.m_bodyA;
       RigidBody& b = *p.m_bodyB;
-      Row row;
-      TangentJacobian(p, t, row.j);
-      const float k = EffectiveMassInverse(row.j, a, b);
+      const Vector3 (&j)[4] = p.m_tangentJacobian[tangent];
+      const float k = p.m_tangentK[tangent];
       float lambda = 0.0f;
       if (k != 0.0f)
       {
-        lambda = -JV(row.j, a, b) / k;
+        lambda = -JV(j, a, b) / k;
         if (std::isnan(lambda))
           lambda = 0.0f;
       }
@@ -141,11 +192,17 @@ namespace VEK
       const float old = p.m_frictionImpulse[tangent];
       const float total = std::clamp(old + lambda, -limit, limit);
       lambda = total - old;
-      if (!std::isfinite(lambda) || !std::isfinite(k) || !Finite(row.j))
+      if (!std::isfinite(lambda) || !std::isfinite(k) || !Finite(j))
         return;
       p.m_frictionImpulse[tangent] = total;
-      Apply(row.j, lambda, a, b);
+      Apply(j, lambda, a, b);
     }
+  }
+
+  bool& SolverRowReuse()
+  {
+    static bool enabled = true;
+    return enabled;
   }
 
   void TangentBasis(const Vector3& n, Vector3& t1, Vector3& t2)
@@ -167,6 +224,8 @@ namespace VEK
       if (!m_inUse[i])
         continue;
       ContactPoint& p = m_slots[i];
+      // A new step: its rows are worked out again, whether or not the manifold was validated.
+      p.m_rowsReady = false;
       Vector3 j[4];
       NormalJacobian(p, j);
       const float v = JV(j, *p.m_bodyA, *p.m_bodyB);
@@ -222,10 +281,12 @@ namespace VEK
     {
       if (!m_inUse[i])
         continue;
-      Vector3 t1, t2;
-      TangentBasis(m_slots[i].m_normal, t1, t2);
-      SolveFriction(m_slots[i], t1, 0);
-      SolveFriction(m_slots[i], t2, 1);
+      ContactPoint& p = m_slots[i];
+      if (!p.m_rowsReady)
+        PrepareFriction(p);
+      p.m_rowsReady = SolverRowReuse();
+      SolveFriction(p, 0);
+      SolveFriction(p, 1);
     }
   }
 }

@@ -61,15 +61,24 @@ namespace VEK
     bool Discover(Context& ctx, const Vector3& first, bool testApart)
     {
       MprPortal& p = ctx.p;
+      // The directions across the line are needed only when a cross product collapses.
       Vector3 t1, t2;
-      TangentBasis(Normalized(p.c), t1, t2);
+      bool across = false;
+      auto acrossLine = [&] {
+        if (!across)
+          TangentBasis(Normalized(p.c), t1, t2);
+        across = true;
+      };
       p.v = first;
       ctx.Support(0, p.v);
       if (testApart && ClearlyApart(p.w[0], p.v))
         return false;
       p.v = Cross(p.w[0], p.c);
       if (Collapsed(p.v, p.w[0], p.c))
+      {
+        acrossLine();
         p.v = t1;
+      }
       ctx.Support(1, p.v);
       if (testApart && ClearlyApart(p.w[1], p.v))
         return false;
@@ -77,7 +86,10 @@ namespace VEK
       const Vector3 e1 = Sub(p.w[1], p.c);
       p.v = Cross(e0, e1);
       if (Collapsed(p.v, e0, e1))
+      {
+        acrossLine();
         p.v = t2;
+      }
       ctx.Support(2, p.v);
       return !(testApart && ClearlyApart(p.w[2], p.v));
     }
@@ -196,8 +208,8 @@ namespace VEK
       if (shape.m_collider->m_type != kBox)
         return -1.0f;
       float reach = 0.0f;
-      for (const Vector3& offset : shape.m_cornerOffsets)
-        reach = std::max(reach, Dot(offset, n));
+      for (int i = 0; i < 8; ++i)
+        reach = std::max(reach, shape.m_offsetX[i] * n.x + shape.m_offsetY[i] * n.y + shape.m_offsetZ[i] * n.z);
       return reach;
     }
 
@@ -246,7 +258,10 @@ namespace VEK
       for (int i = 0; i < 8; ++i)
       {
         m_corners[i] = TransformPoint(m_world, box.m_corners[i]);
-        m_cornerOffsets[i] = Sub(m_corners[i], m_centre);
+        const Vector3 offset = Sub(m_corners[i], m_centre);
+        m_offsetX[i] = offset.x;
+        m_offsetY[i] = offset.y;
+        m_offsetZ[i] = offset.z;
       }
     }
     else if (collider.m_type == kCylinder)
@@ -259,19 +274,23 @@ namespace VEK
     {
     case kBox:
     {
-      // The box support over offsets taken once: the same comparisons, hence the same corner.
-      Vector3 best = m_centre;
+      // The box support over offsets taken once: the same products and sums as a dot product
+      // of each offset with d, worked out for all eight corners at once, then the same
+      // comparisons in corner order, hence the same corner.
+      float projection[8];
+      for (int i = 0; i < 8; ++i)
+        projection[i] = m_offsetX[i] * d.x + m_offsetY[i] * d.y + m_offsetZ[i] * d.z;
+      int best = -1;
       float bestProjection = 0.0f;
       for (int i = 0; i < 8; ++i)
       {
-        const float projection = Dot(m_cornerOffsets[i], d);
-        if (projection > bestProjection)
+        if (projection[i] > bestProjection)
         {
-          bestProjection = projection;
-          best = m_corners[i];
+          bestProjection = projection[i];
+          best = i;
         }
       }
-      return best;
+      return best < 0 ? m_centre : m_corners[best];
     }
     case kSphere:
       return SupportSphere(static_cast<const Sphere&>(*m_collider), m_world, d);
@@ -280,6 +299,36 @@ namespace VEK
     default:
       return m_centre;
     }
+  }
+
+  void MprShape::SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const
+  {
+    if (m_collider->m_type != kBox)
+    {
+      along = Support(d);
+      against = Support(Neg(d));
+      return;
+    }
+    float projection[8];
+    for (int i = 0; i < 8; ++i)
+      projection[i] = m_offsetX[i] * d.x + m_offsetY[i] * d.y + m_offsetZ[i] * d.z;
+    int best = -1, worst = -1;
+    float bestProjection = 0.0f, worstProjection = 0.0f;
+    for (int i = 0; i < 8; ++i)
+    {
+      if (projection[i] > bestProjection)
+      {
+        bestProjection = projection[i];
+        best = i;
+      }
+      if (-projection[i] > worstProjection)
+      {
+        worstProjection = -projection[i];
+        worst = i;
+      }
+    }
+    along = best < 0 ? m_centre : m_corners[best];
+    against = worst < 0 ? m_centre : m_corners[worst];
   }
 
   MprPortal MprTest(const MprShape& s0, const MprShape& s1)

@@ -9,6 +9,9 @@ namespace VEK
   {
     MprShape(const Collider& collider, const Matrix4& bodyTransform);
     Vector3 Support(const Vector3& d) const;
+    // Support(d) and Support(-d) together; a box works out its eight projections once, as the
+    // projections along -d are exactly their negatives.
+    void SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const;
 
     const Collider* m_collider;
     Matrix4 m_world;
@@ -16,8 +19,11 @@ namespace VEK
     // Taken once per test rather than once per support: a box's corners in world space, a
     // cylinder's inverse rotation (valid when m_hasInverse).
     Vector3 m_corners[8];
-    // Each corner less the centre, as the box support measures it.
-    Vector3 m_cornerOffsets[8];
+    // Each corner less the centre, as the box support measures it, one array per axis so that
+    // the eight projections are worked out side by side.
+    alignas(16) float m_offsetX[8];
+    alignas(16) float m_offsetY[8];
+    alignas(16) float m_offsetZ[8];
     Matrix4 m_inverse;
     bool m_hasInverse = false;
   };

@@ -10,12 +10,48 @@ namespace VEK
   namespace
   {
     bool Apart(float loA, float hiA, float loB, float hiB) { return loA > hiB || loB > hiA; }
+
+    // A box's own bounds are up to 1.7 times tighter than the cube around its bounding sphere.
+    // Two boxes whose bounds stay this far apart on an axis have a plane between them with a
+    // gap the portal search always turns away (its tolerances are a few millimetres), so the
+    // pair is not handed to it at all.
+    constexpr float kBoxBoundsMargin = 0.025f;
+
+    // The cube test's box, narrowed for a box collider to its turned extents plus the margin.
+    void ColliderBounds(const Matrix4& bodyTransform, const Collider& collider, Vector3& lo, Vector3& hi)
+    {
+      // The same arithmetic as the cube test, so that boxes apart here are apart there.
+      const Vector3 c = ColliderCentre(bodyTransform, collider);
+      const float h = collider.m_reach;
+      lo = Vec(c.x - h, c.y - h, c.z - h);
+      hi = Vec(c.x + h, c.y + h, c.z + h);
+      if (collider.m_type != kBox)
+        return;
+      const Matrix4 world = ColliderWorld(bodyTransform, collider);
+      const float* half = static_cast<const Box&>(collider).m_halfExtents;
+      float extent[3];
+      for (int r = 0; r < 3; ++r)
+        extent[r] = std::fabs(El(world, r, 0)) * half[0] + std::fabs(El(world, r, 1)) * half[1] +
+                    std::fabs(El(world, r, 2)) * half[2] + kBoxBoundsMargin;
+      const Vector3 centre = Translation(world);
+      lo = Vec(std::max(lo.x, centre.x - extent[0]), std::max(lo.y, centre.y - extent[1]), std::max(lo.z, centre.z - extent[2]));
+      hi = Vec(std::min(hi.x, centre.x + extent[0]), std::min(hi.y, centre.y + extent[1]), std::min(hi.z, centre.z + extent[2]));
+    }
   }
 
   const std::vector<PairSweep::Pair>& PairSweep::Collect(const std::vector<PhysicsObject*>& objects)
   {
-    const std::size_t n = objects.size();
     m_objects = objects;
+    GatherBounds();
+    SweepBounds();
+    SortIntoAllPairsOrder();
+    return m_pairs;
+  }
+
+  void PairSweep::GatherBounds()
+  {
+    const std::vector<PhysicsObject*>& objects = m_objects;
+    const std::size_t n = objects.size();
     m_bounds.resize(n);
     m_order.clear();
     m_always.clear();
@@ -30,11 +66,8 @@ namespace VEK
       for (std::size_t k = 0; k < object.m_colliders.size(); ++k)
       {
         const Collider& collider = *object.m_colliders[k];
-        // The same arithmetic as the cube test, so that boxes apart here are apart there.
-        const Vector3 c = ColliderCentre(object.m_body.m_transform, collider);
-        const float h = collider.m_reach;
-        const Vector3 lo = Vec(c.x - h, c.y - h, c.z - h);
-        const Vector3 hi = Vec(c.x + h, c.y + h, c.z + h);
+        Vector3 lo, hi;
+        ColliderBounds(object.m_body.m_transform, collider, lo, hi);
         b.lo = first ? lo : Vec(std::min(b.lo.x, lo.x), std::min(b.lo.y, lo.y), std::min(b.lo.z, lo.z));
         b.hi = first ? hi : Vec(std::max(b.hi.x, hi.x), std::max(b.hi.y, hi.y), std::max(b.hi.z, hi.z));
         first = false;
@@ -49,7 +82,10 @@ namespace VEK
         continue;
       (b.always ? m_always : m_order).push_back(static_cast<std::uint32_t>(i));
     }
+  }
 
+  void PairSweep::SweepBounds()
+  {
     m_found.clear();
     auto emit = [this](std::uint32_t a, std::uint32_t b) {
       if (m_bounds[a].immovable && m_bounds[b].immovable)
@@ -79,8 +115,12 @@ namespace VEK
       for (std::size_t q = p + 1; q < m_always.size(); ++q)
         emit(m_always[p], m_always[q]);
     }
+  }
 
-    // Into the all-pairs order: a counting sort by i, then each i's few partners by j.
+  // Into the all-pairs order: a counting sort by i, then each i's few partners by j.
+  void PairSweep::SortIntoAllPairsOrder()
+  {
+    const std::size_t n = m_objects.size();
     m_start.assign(n + 1, 0);
     for (const Pair& pair : m_found)
       ++m_start[pair.i + 1];
@@ -94,6 +134,5 @@ namespace VEK
     for (std::size_t i = 0; i < n; ++i)
       std::sort(m_pairs.begin() + m_start[i], m_pairs.begin() + m_start[i + 1],
                 [](const Pair& a, const Pair& b) { return a.j < b.j; });
-    return m_pairs;
   }
 }

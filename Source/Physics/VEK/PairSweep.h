@@ -1,8 +1,9 @@
 #pragma once
 // The object pairs a step must hand to the narrow phase, found by sorting and sweeping the
-// objects' bounding boxes instead of visiting all n(n-1)/2 pairs. The pairs are exactly those
-// whose collider cubes can pass the narrow phase's cube test, plus every pair the narrow phase
-// would act on before that test (pair callbacks), visited in the all-pairs order (i < j,
+// objects' bounding boxes instead of visiting all n(n-1)/2 pairs. The pairs are those whose
+// collider cubes can pass the narrow phase's cube test, less pairs of boxes whose own turned
+// bounds are clearly apart (the narrow phase finds those apart too), plus every pair the narrow
+// phase would act on before that test (pair callbacks), visited in the all-pairs order (i < j,
 // ascending), so a step is bit for bit the one the all-pairs loop makes.
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,14 @@ namespace VEK
     const std::vector<PhysicsObject*>& LastObjects() const { return m_objects; }
 
   private:
+    // Each object's box around its colliders' cubes; which objects are swept on x and which
+    // meet every other.
+    void GatherBounds();
+    // The overlapping boxes into m_found, in sweep order.
+    void SweepBounds();
+    // m_found into m_pairs, ascending by i, then j.
+    void SortIntoAllPairsOrder();
+
     struct Bounds
     {
       Vector3 lo;

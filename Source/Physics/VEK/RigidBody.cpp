@@ -134,6 +134,10 @@ namespace VEK
 
   void RigidBody::IntegratePosition(float dt)
   {
+    const Vector3 push = m_pushVelocity;
+    const Vector3 pushAngular = m_pushAngularVelocity;
+    m_pushVelocity = Zero3();
+    m_pushAngularVelocity = Zero3();
     // A body that slept through the force phase is woken by what its motion measure says, not
     // by the touch of a resting contact's impulse: such a body took no gravity, and moving it
     // by the contact impulses alone lifts it off its support and sets a stack swaying.
@@ -158,8 +162,8 @@ namespace VEK
       m_torque = Zero3();
       return;
     }
-    m_position = Add(m_position, Scale(m_velocity, dt));
-    IntegrateOrientation(m_angularVelocity, dt);
+    m_position = Add(m_position, Scale(Add(m_velocity, push), dt));
+    IntegrateOrientation(Add(m_angularVelocity, pushAngular), dt);
     Damp(*this, dt);
     m_orientation = QuaternionNormalize(m_orientation);
     UpdateTransform();

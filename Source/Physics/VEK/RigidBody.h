@@ -55,6 +55,11 @@ namespace VEK
     // Set by the world at the start of a step: the body has lain still with unchanged inputs
     // long enough that its resting pairs are left as they are.
     bool m_settled = false;
+    // What the contact solver gives the body within a step to move it out of overlaps. It moves
+    // the body in that step's position update and is then dropped, so that pushing a body out
+    // of another adds no motion that would carry on as a bounce or a hop.
+    Vector3 m_pushVelocity{0.0f, 0.0f, 0.0f};
+    Vector3 m_pushAngularVelocity{0.0f, 0.0f, 0.0f};
   };
 
   // The library-wide gravity, shared by every world.

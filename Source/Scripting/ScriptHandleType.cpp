@@ -1,11 +1,12 @@
 #include "Scripting/ScriptObjectTypes.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Core/Object.h"
 #include "Core/ObjectHandle.h"
-#include "Meta/MetaFunction.h"
 #include "Meta/PropertyHolder.h"
 #include "Meta/Variant.h"
 #include "Scripting/PyReadyType.h"
@@ -20,18 +21,8 @@ namespace Glimmerfen
     {
       constexpr const char* kGetAttribute = "Glimmerfen::Python::GetAttribute";
       constexpr const char* kSetAttribute = "Glimmerfen::Python::SetAttribute";
-      constexpr const char* kInvoke = "Glimmerfen::Python::InvokeFunction";
 
       PyHandleObject* AsHandle(PyObject* o) { return reinterpret_cast<PyHandleObject*>(o); }
-
-      bool CheckName(PyObject* name)
-      {
-        if (PyUnicode_CheckExact(name))
-          return true;
-        std::printf("Wrong type. Expected string.\n");
-        PyErr_SetString(PyExc_TypeError, "Wrong type. Expected string.");
-        return false;
-      }
 
       bool IsObjectType(const MetaData* meta)
       {
@@ -57,9 +48,38 @@ namespace Glimmerfen
         return object && object->m_name.GetCString() ? object->m_name.GetCString() : "";
       }
 
-      bool IsValidHandle(PyHandleObject* handle) { return ResolveQuietly(handle->handle, handle->meta) != nullptr; }
+      // Scripts read the same few names over and over, and a HashString made from text is hashed
+      // and looked up in the string table each time. The last one made from each str object is
+      // kept, found by the object's address and confirmed by its text, so that a name freed and
+      // its address reused by another string is never taken for the old one.
+      HashString MemberName(PyObject* name)
+      {
+        struct Entry
+        {
+          const PyObject* object = nullptr;
+          HashString name;
+        };
+        constexpr std::size_t kEntries = 64;
+        static Entry entries[kEntries];
+        Py_ssize_t length = 0;
+        const char* text = PyUnicode_AsUTF8AndSize(name, &length);
+        if (!text)
+        {
+          PyErr_Clear();
+          return UnicodeToString(name);  // reports the name that has no text
+        }
+        Entry& entry = entries[(reinterpret_cast<std::uintptr_t>(name) / alignof(PyObject)) % kEntries];
+        if (entry.object == name && entry.name.GetLength() == length &&
+            std::memcmp(entry.name.GetCString(), text, static_cast<std::size_t>(length)) == 0)
+          return entry.name;
+        HashString made(text);
+        // A name with a NUL inside is shorter as a HashString and is not kept.
+        if (made.GetLength() == length && made.GetCString())
+          entry = Entry{name, made};
+        return made;
+      }
 
-      // ---- Handle ----
+      bool IsValidHandle(PyHandleObject* handle) { return ResolveQuietly(handle->handle, handle->meta) != nullptr; }
 
       PyObject* HandleNew(PyTypeObject* type, PyObject*, PyObject*)
       {
@@ -142,88 +162,6 @@ namespace Glimmerfen
           return StringToUnicode(text.c_str(), static_cast<int>(text.size()));
         });
       }
-
-      // ---- Function ----
-
-      PyObject* FunctionNew(PyTypeObject* type, PyObject*, PyObject*)
-      {
-        PyObject* self = type->tp_alloc(type, 0);
-        if (self)
-        {
-          auto* f = reinterpret_cast<ScriptFunctionObject*>(self);
-          f->handle = Meta::kInvalidHandle;
-          f->meta = nullptr;
-          f->function = nullptr;
-        }
-        return self;
-      }
-
-      // ---- Event ----
-
-      PyEventObject* AsEvent(PyObject* o) { return reinterpret_cast<PyEventObject*>(o); }
-
-      int EventInit(PyObject* self, PyObject*, PyObject*)
-      {
-        PyObject* dict = PyDict_New();
-        if (!dict)
-          return -1;
-        Py_XSETREF(AsEvent(self)->dict, dict);
-        return 0;
-      }
-
-      void EventDealloc(PyObject* self)
-      {
-        Py_CLEAR(AsEvent(self)->dict);
-        Py_TYPE(self)->tp_free(self);
-      }
-
-      PyObject* EventGetAttr(PyObject* self, PyObject* name)
-      {
-        if (!CheckName(name))
-          return nullptr;
-        PyObject* dict = AsEvent(self)->dict;
-        PyObject* value = dict ? PyDict_GetItemWithError(dict, name) : nullptr;
-        if (value)
-          return Py_NewRef(value);
-        if (!PyErr_Occurred())
-          PyErr_Format(PyExc_AttributeError, "Event has no attribute '%U'", name);
-        return nullptr;
-      }
-
-      int EventSetAttr(PyObject* self, PyObject* name, PyObject* value)
-      {
-        if (!CheckName(name))
-          return -1;
-        PyEventObject* event = AsEvent(self);
-        if (!event->dict && !(event->dict = PyDict_New()))
-          return -1;
-        if (value)
-          return PyDict_SetItem(event->dict, name, value);
-        if (PyDict_DelItem(event->dict, name) < 0)
-        {
-          PyErr_Clear();
-          PyErr_Format(PyExc_AttributeError, "Event has no attribute '%U'", name);
-          return -1;
-        }
-        return 0;
-      }
-
-      PyObject* EventStr(PyObject* self)
-      {
-        std::string text;
-        PyObject* dict = AsEvent(self)->dict;
-        PyObject* key;
-        PyObject* value;
-        Py_ssize_t position = 0;
-        while (dict && PyDict_Next(dict, &position, &key, &value))
-        {
-          PyRef pair(PyTuple_Pack(2, key, value));
-          std::string piece = pair ? ObjectText(pair.Get()) : std::string();
-          text += piece.size() > 100 ? std::string("Too long to print") : piece;
-        }
-        PyErr_Clear();
-        return StringToUnicode(text.c_str(), static_cast<int>(text.size()));
-      }
     }
 
     PyTypeObject PyHandleType = [] {
@@ -244,31 +182,14 @@ namespace Glimmerfen
       return type;
     }();
 
-    PyTypeObject ScriptFunctionType = [] {
-      PyTypeObject type = PythonPrivate::BlankType();
-      type.tp_name = "GlimmerfenMath.Function";
-      type.tp_basicsize = sizeof(ScriptFunctionObject);
-      type.tp_flags = Py_TPFLAGS_DEFAULT;
-      type.tp_doc = "Glimmerfen Function Object";
-      type.tp_new = FunctionNew;
-      type.tp_call = InvokeFunction;
-      return type;
-    }();
-
-    PyTypeObject PyEventType = [] {
-      PyTypeObject type = PythonPrivate::BlankType();
-      type.tp_name = "Glimmerfen.Event";
-      type.tp_basicsize = sizeof(PyEventObject);
-      type.tp_flags = Py_TPFLAGS_DEFAULT;
-      type.tp_doc = "Glimmerfen script event";
-      type.tp_init = EventInit;
-      type.tp_dealloc = EventDealloc;
-      type.tp_getattro = EventGetAttr;
-      type.tp_setattro = EventSetAttr;
-      type.tp_str = EventStr;
-      type.tp_repr = EventStr;
-      return type;
-    }();
+    bool CheckAttributeName(PyObject* name)
+    {
+      if (PyUnicode_CheckExact(name))
+        return true;
+      std::printf("Wrong type. Expected string.\n");
+      PyErr_SetString(PyExc_TypeError, "Wrong type. Expected string.");
+      return false;
+    }
 
     void* ResolveQuietly(uint64_t handle, MetaData* meta)
     {
@@ -297,24 +218,9 @@ namespace Glimmerfen
       return reinterpret_cast<PyObject*>(self);
     }
 
-    PyObject* NewFunction(uint64_t handle, MetaData* meta, const MetaFunction* function)
-    {
-      PyObject* self = FunctionNew(&ScriptFunctionType, nullptr, nullptr);
-      if (self)
-      {
-        auto* f = reinterpret_cast<ScriptFunctionObject*>(self);
-        f->handle = handle;
-        f->meta = meta;
-        f->function = function;
-      }
-      return self;
-    }
-
-    PyObject* NewEvent() { return PyObject_CallNoArgs(reinterpret_cast<PyObject*>(&PyEventType)); }
-
     PyObject* GetAttribute(PyObject* self, PyObject* name)
     {
-      if (!CheckName(name))
+      if (!CheckAttributeName(name))
         return nullptr;
       return GuardedEntry<PyObject*>(nullptr, [&]() -> PyObject* {
         PyHandleObject* handle = AsHandle(self);
@@ -328,8 +234,10 @@ namespace Glimmerfen
         if (!instance)
           Py_RETURN_NONE;
         MetaData* meta = ReadingType(instance, handle->meta);
-        HashString memberName = UnicodeToString(name);
-        GF_ERROR_CONTEXT("Accessing {%s} data from {%s} type...", memberName.GetCString(), meta->GetName());
+        HashString memberName = MemberName(name);
+        // Every read passes here and almost none reports: the line is formatted only if one does.
+        const ErrorContext context(
+          DeferredContextLine{"Accessing {%s} data from {%s} type...", memberName.GetCString(), meta->GetName()});
 
         const Meta::MemberRecord* member = nullptr;
         try
@@ -386,11 +294,11 @@ namespace Glimmerfen
 
     int SetAttribute(PyObject* self, PyObject* name, PyObject* value)
     {
-      if (!CheckName(name))
+      if (!CheckAttributeName(name))
         return -1;
       return GuardedEntry(-1, [&]() -> int {
         PyHandleObject* handle = AsHandle(self);
-        HashString memberName = UnicodeToString(name);
+        HashString memberName = MemberName(name);
         void* instance = ResolveQuietly(handle->handle, handle->meta);
         if (!instance)
         {
@@ -426,58 +334,6 @@ namespace Glimmerfen
         }
         meta->SetMember(instance, memberName, VariantRef(static_cast<const Variant&>(converted)));
         return 0;
-      });
-    }
-
-    PyObject* InvokeFunction(PyObject* self, PyObject* args, PyObject* /*kwargs*/)
-    {
-      return GuardedEntry<PyObject*>(nullptr, [&]() -> PyObject* {
-        auto* f = reinterpret_cast<ScriptFunctionObject*>(self);
-        const MetaFunction* function = f->function;
-        if (!function)
-          Py_RETURN_NONE;
-        const int received = static_cast<int>(PyTuple_GET_SIZE(args));
-        const int expected = function->m_signature.m_argCount;
-        if (received != expected)
-        {
-          GF_ERROR(kInvoke, "Function {%s} called with invalid number of args. %d received, %d expected.",
-                   function->m_name, received, expected);
-          Py_RETURN_NONE;
-        }
-        void* instance = nullptr;
-        if (f->meta)
-        {
-          instance = ResolveQuietly(f->handle, f->meta);
-          if (!instance)
-            Py_RETURN_NONE;
-        }
-        constexpr int kMaxArgs = 5;
-        if (received > kMaxArgs)
-          Py_RETURN_NONE;
-        Variant values[kMaxArgs];
-        VariantRef refs[kMaxArgs];
-        for (int i = 0; i < received; ++i)
-        {
-          MetaData* parameter = function->m_signature.m_args ? function->m_signature.m_args[i] : nullptr;
-          const char* parameterName = parameter ? parameter->GetName() : "unknown";
-          bool converted = PyObjectToVariant(PyTuple_GET_ITEM(args, i), values[i]);
-          // A handle argument whose object is gone carries no data: only a handle parameter
-          // can take that, every other one would be followed.
-          bool takesEmpty = parameter && parameter->GetHandleTarget();
-          if (!converted || (values[i].IsEmpty() && !takesEmpty))
-          {
-            PyErr_Clear();
-            return SetPythonError(PyExc_TypeError, "Couldn't convert argument {%d}. Expected type: {%s}.", i,
-                                  parameterName);
-          }
-          refs[i] = VariantRef(static_cast<const Variant&>(values[i]));
-        }
-        Variant result;
-        function->Invoke(result, instance, refs, received);
-        PyObject* value = VariantToPyObject(VariantRef(static_cast<const Variant&>(result)));
-        if (!value && !PyErr_Occurred())
-          Py_RETURN_NONE;
-        return value;
       });
     }
 

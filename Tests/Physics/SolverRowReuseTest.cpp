@@ -1,0 +1,64 @@
+// The solver keeps each point's rows from the first pass of a step for the other four. A pile of
+// turned boxes and spheres on a floor, with a stack in it, runs bit for bit as it does when every
+// pass works the rows out again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Physics/VEK/ContactManifold.h"
+#include "PhysicsScene.h"
+
+using namespace PhysicsTest;
+
+namespace
+{
+  std::vector<float> RunPile(bool reuse)
+  {
+    VEK::SolverRowReuse() = reuse;
+    Scene scene;
+    scene.AddFloor();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> size(0.2f, 0.45f), jitter(-0.1f, 0.1f), angle(-0.6f, 0.6f);
+    std::vector<VEK::PhysicsObject*> bodies;
+    for (int i = 0; i < 30; ++i)
+    {
+      const float s = size(rng);
+      VEK::Collider* shape = i % 2 ? static_cast<VEK::Collider*>(scene.Make<VEK::Box>(s, s * 0.8f, s))
+                                   : static_cast<VEK::Collider*>(scene.Make<VEK::Sphere>(s));
+      VEK::PhysicsObject* o =
+          scene.Add(shape, V(-1.5f + static_cast<float>(i % 4) + jitter(rng), -1.5f + static_cast<float>((i / 4) % 4) + jitter(rng),
+                             0.6f + 0.9f * static_cast<float>(i / 16)),
+                    1.0f, kBodyGroup);
+      o->m_body.m_orientation = VEK::QuaternionRotationYawPitchRoll(angle(rng), angle(rng), angle(rng));
+      o->m_body.UpdateTransform();
+      o->m_body.UpdateWorldInertia();
+      bodies.push_back(o);
+    }
+    for (int k = 0; k < 4; ++k)
+      bodies.push_back(scene.Add(scene.Make<VEK::Box>(0.5f, 0.5f, 0.5f), V(5, 0, 0.5f + 1.001f * static_cast<float>(k)), 1.0f, kBodyGroup));
+    std::vector<float> trace;
+    for (int step = 0; step < 300; ++step)
+    {
+      scene.Step();
+      for (const VEK::PhysicsObject* o : bodies)
+      {
+        const VEK::RigidBody& b = o->m_body;
+        for (float f : {b.m_position.x, b.m_position.y, b.m_position.z, b.m_orientation.x, b.m_orientation.w, b.m_velocity.x,
+                        b.m_velocity.z, b.m_angularVelocity.y})
+          trace.push_back(f);
+      }
+    }
+    VEK::SolverRowReuse() = true;
+    return trace;
+  }
+}
+
+TEST(SolverRowReuse, KeptRowsLeaveEveryStepUnchanged)
+{
+  const std::vector<float> fresh = RunPile(false);
+  const std::vector<float> kept = RunPile(true);
+  ASSERT_EQ(fresh.size(), kept.size());
+  EXPECT_EQ(std::memcmp(fresh.data(), kept.data(), fresh.size() * sizeof(float)), 0);
+}
