@@ -18,12 +18,13 @@ namespace Glimmerfen
     GF_ERROR_CONTEXT("Loading xml document %s", path);
 
     std::string text;
-    if (!ReadXmlFileText(path, text))
+    std::string why;
+    if (!ReadXmlFileText(path, text, &why))
     {
-      // The description the parser gives for a file it cannot open, at its row and column.
+      // As the parser describes a file it cannot open, at its row and column.
       GF_ERROR("Glimmerfen::XMLFile::XMLFile",
                "Failed to load xml file %s. The file may be an illegal XML file.\nError:\n  (%d, %d):%s", path, 0, 0,
-               "Failed to open file");
+               why.c_str());
       return;
     }
     TiXmlDocument document;
