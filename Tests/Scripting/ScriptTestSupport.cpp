@@ -3,6 +3,8 @@
 #include "Core/Core.h"
 #include "Core/CoreEvents.h"
 #include "Core/DataBank.h"
+#include "Core/GameClock.h"
+#include "Core/WinGameClock.h"
 #include "Core/ResourceBase.h"
 #include "Core/ResourceFactoryBase.h"
 #include "Core/SuperSystem.h"
@@ -69,6 +71,9 @@ namespace ScriptTest
         MetaEntry<ResourceManager>("ResourceManager"),
         MetaEntry<ScriptingSuperSystem>("ScriptingSuperSystem"),
         MetaEntry<SubSystem>("SubSystem"),
+        MetaEntry<GameClock>("GameClock"),
+        MetaEntry<WinGameClock>("WinGameClock"),
+        MetaEntry<CoreUpdateMsgPerformanceEvent>("CoreUpdateMsgPerformanceEvent"),
       });
       return kTypes;
     }
