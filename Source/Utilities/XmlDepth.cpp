@@ -101,8 +101,44 @@ namespace Glimmerfen
       std::size_t TextUntil(std::size_t i, unsigned char end, Stepping stepping) const
       {
         while (At(i) != 0 && At(i) != end)
-          i += stepping == Stepping::Utf8 ? static_cast<std::size_t>(TiXmlBase::utf8ByteTable[At(i)]) : 1;
+        {
+          const std::size_t length =
+            stepping == Stepping::Utf8 ? static_cast<std::size_t>(TiXmlBase::utf8ByteTable[At(i)]) : 1;
+          i = (length == 1 && At(i) == '&') ? Entity(i) : i + length;
+          if (i == npos)
+            return npos;
+        }
         return At(i) == end ? i : npos;
+      }
+
+      // Past a character reference the way the parser reads one: from "&#" it jumps to the next
+      // ';' and only then checks the digits, walking back to the nearest '#' (or 'x'), so that
+      // "&#<#;" is one reference with a '<' inside. npos where the parser gives up.
+      std::size_t Entity(std::size_t i) const
+      {
+        if (At(i + 1) == '#' && At(i + 2) != 0)
+        {
+          const bool hex = At(i + 2) == 'x';
+          if (hex && At(i + 3) == 0)
+            return npos;
+          std::size_t end = i + (hex ? 3 : 2);
+          while (At(end) != 0 && At(end) != ';')
+            ++end;
+          if (At(end) == 0)
+            return npos;
+          for (std::size_t k = end - 1; At(k) != (hex ? 'x' : '#'); --k)
+          {
+            const unsigned char c = At(k);
+            const bool digit = c >= '0' && c <= '9';
+            if (!(digit || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))))
+              return npos;
+          }
+          return end + 1;
+        }
+        for (std::string_view named : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+          if (Starts(i, named))
+            return i + named.size();
+        return i + 1;
       }
 
       // name = value, with the value quoted or bare; the offset after it, or npos on a fault

@@ -83,6 +83,12 @@ TEST(XmlDepth, CountsOnlyWhatTheParserReadsAsElements)
     {"an entity in the encoding name is walked both ways",
      "<?xml encoding=\"&#85;TF-8\"?><a>\xe0<b><c><d></d></c></b></a>", true},
     {"a BOM means UTF-8", "\xef\xbb\xbf<a>\xe0<b><c><d></d></c></a>", false},
+    // A character reference runs to the next ';' and its digits are checked back to the
+    // nearest '#' or 'x' only, so these references each hide two end tags.
+    {"a decimal reference hides tags", "<a><b>&#</b></a>#;<c><d></d></c></b></a>", true},
+    {"a hex reference hides tags", "<a><b>&#x</b></a>x;<c><d></d></c></b></a>", true},
+    {"a reference in a value hides the quote", "<a><b x=\"&#\"#;\"><c><d></d></c></b></a>", true},
+    {"a reference with no ';' ends the parse", "<a><b>&#12<c><d></d></c></b></a>", false},
     {"text at top level ends the parse", "x" + Nested(10), false},
     {"an unknown tag is passed over", "<a><!DOCTYPE x><b><c><d></d></c></b></a>", true},
     {"a '<' not opening a name is passed over", "<a><1><b><c/></b></a>", false},
