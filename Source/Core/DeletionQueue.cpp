@@ -101,7 +101,15 @@ namespace Glimmerfen
   {
     Object* parent = object.GetParentObject();
     if (!parent)
+    {
+      // A root game object leaves its space's tables, which would otherwise keep one dead
+      // entry per object ever made there. A space that is itself being destroyed is skipped:
+      // its tables go with it.
+      Space* space = dynamic_cast<GameObjectComposition*>(&object) ? object.GetSpaceObject() : nullptr;
+      if (space && std::find(m_dying.begin(), m_dying.end(), space->GetHandle()) == m_dying.end())
+        space->ForgetGameObject(object.GetHandle());
       return;
+    }
     if (auto* component = dynamic_cast<Component*>(&object))
     {
       if (auto* owner = dynamic_cast<GameObjectComposition*>(parent))
