@@ -91,10 +91,17 @@ namespace Glimmerfen
         DestroyTree(*part);
 
     Detach(object);
-    if (ObjectNameTable* names = ObjectNameTable::Get())
+    ObjectNameTable* names = ObjectNameTable::Get();
+    if (names)
       names->RemoveObjectName(object);
+    const HashString name = object.GetName();
     m_dying.erase(std::find(m_dying.begin(), m_dying.end(), self));
     DestroyPolymorphic(&object);
+    // A name the Factory made up for this object goes with it, unless a live object is still
+    // entered under it or something asked for its text; otherwise every object ever made
+    // would keep its name interned for the rest of the run.
+    if (names && !names->NamesALiveObject(name))
+      HashString::ReleaseIfUnclaimed(name);
   }
 
   void DeletionQueue::Detach(Object& object)
