@@ -120,3 +120,29 @@ function(gf_bench dir)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(Bench.${name}.RunsOnce PROPERTIES LABELS Bench TIMEOUT 120)
 endfunction()
+
+# A fuzz target: Tests/Fuzz/<name>Fuzz.cpp defines LLVMFuzzerTestOneInput. In the fuzz preset it
+# becomes the libFuzzer program Fuzz<name>; in every other build the same file is linked to the
+# replay main, and CTest runs it over Tests/Fuzz/Seeds/<name>/, every input kept in
+# Tests/Fuzz/Crashes/<name>/, and the files ending in MATCH below the SEED_DIRS (relative to the
+# source tree). SOURCES are further files the target compiles.
+function(gf_fuzz_target name)
+  cmake_parse_arguments(ARG "" "MATCH" "LIBS;SOURCES;SEED_DIRS" ${ARGN})
+  set(entry "${CMAKE_SOURCE_DIR}/Tests/Fuzz/${name}Fuzz.cpp")
+  list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
+  if(GF_FUZZ)
+    set(exe Fuzz${name})
+    add_executable(${exe} ${entry} ${ARG_SOURCES})
+    target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+  else()
+    set(exe Replay${name})
+    add_executable(${exe} ${entry} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/Tests/Fuzz/Replay/ReplayMain.cpp")
+    add_test(NAME Fuzz.${name}.Replay
+             COMMAND ${exe} Tests/Fuzz/Seeds/${name} Tests/Fuzz/Crashes/${name} --match=${ARG_MATCH} ${ARG_SEED_DIRS}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(Fuzz.${name}.Replay PROPERTIES LABELS Fuzz)
+  endif()
+  target_link_libraries(${exe} PRIVATE GfFuzzSupport ${ARG_LIBS})
+  # What scripts/fuzz copies into the corpus besides the seeds.
+  file(WRITE "${CMAKE_BINARY_DIR}/fuzz/${name}.seeds" "${ARG_MATCH}\n${ARG_SEED_DIRS}\n")
+endfunction()

@@ -229,6 +229,14 @@ namespace Glimmerfen
 
   void Core::Run()
   {
+    // A script reaching Run by reflection from inside a frame would start a frame within the
+    // frame, and each of those another, without end.
+    if (m_framesUnderWay > 0)
+    {
+      GF_ERROR("Glimmerfen::Core::Run", "A frame is already running; a frame can't be run from inside it.");
+      return;
+    }
+    const PhaseUnderWay frame(m_framesUnderWay);
     const PhaseUnderWay phase(m_phasesUnderWay);
     GameClock* clock = GetGameClock();
     if (!clock)

@@ -78,7 +78,7 @@ namespace Glimmerfen
     // starts every super system with it, runs the start-up scripts, applies GlobalConfig and
     // sends "OnStartUp".
     void StartUp(const char* configurationFile);
-    // One frame.
+    // One frame. Called again while a frame runs (by a script), it reports and returns.
     void Run();
     // Sends "OnShutDown", destroys the spaces, shuts down and destroys the super systems in
     // reverse order, then the clock, and last the Core itself (which must come from GF_NEW).
@@ -120,5 +120,7 @@ namespace Glimmerfen
     // How many of StartUp, Run and ShutDown are under way: scripts reach ShutDown by reflection
     // from inside them, where destroying the Core would pull it from under its own caller.
     unsigned m_phasesUnderWay = 0;
+    // Run calls under way: one at most, since Run refuses to start inside another.
+    unsigned m_framesUnderWay = 0;
   };
 }

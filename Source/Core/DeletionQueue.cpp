@@ -91,17 +91,32 @@ namespace Glimmerfen
         DestroyTree(*part);
 
     Detach(object);
-    if (ObjectNameTable* names = ObjectNameTable::Get())
+    ObjectNameTable* names = ObjectNameTable::Get();
+    if (names)
       names->RemoveObjectName(object);
+    const HashString name = object.GetName();
     m_dying.erase(std::find(m_dying.begin(), m_dying.end(), self));
     DestroyPolymorphic(&object);
+    // A name the Factory made up for this object goes with it, unless a live object is still
+    // entered under it or something asked for its text; otherwise every object ever made
+    // would keep its name interned for the rest of the run.
+    if (names && !names->NamesALiveObject(name))
+      HashString::ReleaseIfUnclaimed(name);
   }
 
   void DeletionQueue::Detach(Object& object)
   {
     Object* parent = object.GetParentObject();
     if (!parent)
+    {
+      // A root game object leaves its space's tables, which would otherwise keep one dead
+      // entry per object ever made there. A space that is itself being destroyed is skipped:
+      // its tables go with it.
+      Space* space = dynamic_cast<GameObjectComposition*>(&object) ? object.GetSpaceObject() : nullptr;
+      if (space && std::find(m_dying.begin(), m_dying.end(), space->GetHandle()) == m_dying.end())
+        space->ForgetGameObject(object.GetHandle());
       return;
+    }
     if (auto* component = dynamic_cast<Component*>(&object))
     {
       if (auto* owner = dynamic_cast<GameObjectComposition*>(parent))

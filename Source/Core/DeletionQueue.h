@@ -35,7 +35,7 @@ namespace Glimmerfen
 
   private:
     void DestroyTree(Object& object);
-    static void Detach(Object& object);
+    void Detach(Object& object);
 
     std::deque<ObjectHandle> m_queue;
     // Objects whose dispatcher was delivering an event when the pass reached them; they go

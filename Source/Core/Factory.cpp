@@ -324,7 +324,8 @@ namespace Glimmerfen
     {
       char name[1024];
       std::snprintf(name, sizeof name, "%s%d", type->GetName(), static_cast<int>(++m_nameCounter));
-      object->SetName(name);
+      // Made up for this object alone: the record can go with it (see DeletionQueue).
+      object->SetName(HashString::MakeReleasable(name));
     }
     EnterName(object->GetName(), object->GetHandle());
   }

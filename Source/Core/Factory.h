@@ -45,6 +45,7 @@ namespace Glimmerfen
     ObjectHandle GetHandleByName(HashString name);
     void ChangeObjectName(ObjectHandle object, HashString name) override;
     void RemoveObjectName(Object& object) override;
+    bool NamesALiveObject(const HashString& name) override;
 
     HashString GetStartLevel() const { return m_startLevel; }
     void SetStartLevel(HashString level) { m_startLevel = level; }

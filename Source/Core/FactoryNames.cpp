@@ -44,6 +44,17 @@ namespace Glimmerfen
 
   void Factory::RemoveObjectName(Object& object) { RemoveName(object.GetName(), object.GetHandle()); }
 
+  bool Factory::NamesALiveObject(const HashString& name)
+  {
+    const auto list = m_names.find(name.GetHash());
+    if (list == m_names.end())
+      return false;
+    for (const ObjectHandle& handle : list->second)
+      if (handle.IsValid())
+        return true;
+    return false;
+  }
+
   void Factory::ChangeObjectName(ObjectHandle handle, HashString name)
   {
     Object* object = handle.operator->();

@@ -60,7 +60,11 @@ namespace Glimmerfen
             if (!reuse)
               parent->AddChild(object);
           if (!load.root.IsValid())
+          {
             load.root = built;
+            if (Space* space = object->AsSpace())
+              space->HoldObjectPositions(true);
+          }
         }
       }
     }
@@ -92,6 +96,7 @@ namespace Glimmerfen
         LevelStartedEvent started;
         space->DispatchEvent("LevelStarted", &started, 0.0f);
         load.finished = true;
+        space->HoldObjectPositions(false);
         return;
       }
       space->InitObject(0);
@@ -103,7 +108,10 @@ namespace Glimmerfen
       ++load.initialised;
     }
     if (load.initialised >= load.toInitialise)
+    {
       load.finished = true;
+      space->HoldObjectPositions(false);
+    }
   }
 
   ObjectHandle Factory::FinishSingleStepLoad()

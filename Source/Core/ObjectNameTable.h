@@ -17,6 +17,9 @@ namespace Glimmerfen
     virtual void ChangeObjectName(ObjectHandle object, HashString name) = 0;
     // Drops the first entry of the object under its current name; the object is about to die.
     virtual void RemoveObjectName(Object& object) = 0;
+    // Whether a live object is entered under the name (or one of the same hash). A table that
+    // cannot tell says yes, which keeps the name.
+    virtual bool NamesALiveObject(const HashString& name) { return name.GetCString() != nullptr; }
 
     // The installed table; null until the Factory (or a test) installs one.
     static ObjectNameTable* Get();

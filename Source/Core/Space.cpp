@@ -1,5 +1,7 @@
 #include "Core/Space.h"
 
+#include <algorithm>
+
 #include "Core/CoreEvents.h"
 #include "Core/DeletionQueue.h"
 #include "Core/GameObjectComposition.h"
@@ -195,6 +197,23 @@ namespace Glimmerfen
   }
 
   void Space::RemoveGameObject(ObjectHandle object) { m_objects.Erase(object.GetSlotHandle()); }
+
+  void Space::HoldObjectPositions(bool hold)
+  {
+    m_holdObjectPositions = hold;
+    if (!hold)
+      std::erase_if(m_objectList, [](const ObjectHandle& listed) { return !listed.IsValid(); });
+  }
+
+  void Space::ForgetGameObject(ObjectHandle object)
+  {
+    m_objects.Erase(object.GetSlotHandle());
+    if (m_holdObjectPositions)
+      return;
+    auto listed = std::find(m_objectList.begin(), m_objectList.end(), object);
+    if (listed != m_objectList.end())
+      m_objectList.erase(listed);
+  }
 
   void Space::RemoveSystem(const SubSystem* system)
   {

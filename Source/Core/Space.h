@@ -40,6 +40,12 @@ namespace Glimmerfen
 
     // Forgets a root game object (sent to another space) or a sub system about to be destroyed.
     void RemoveGameObject(ObjectHandle object);
+    // Forgets a root game object that is being destroyed, its place in the object list too,
+    // unless a single-step load still walks that list by position.
+    void ForgetGameObject(ObjectHandle object);
+    // Held by the Factory while a single-step load initialises this space's objects by position;
+    // releasing the hold drops the entries of objects destroyed meanwhile.
+    void HoldObjectPositions(bool hold);
     void RemoveSystem(const SubSystem* system);
 
     const OrderedMap<uint32_t, SubSystem*>& GetSystems() const { return m_systems; }
@@ -58,5 +64,6 @@ namespace Glimmerfen
     OrderedMap<uint32_t, SubSystem*> m_systems;
     OrderedMap<uint64_t, ObjectHandle> m_subSpaces;
     std::vector<ObjectHandle> m_objectList;
+    bool m_holdObjectPositions = false;
   };
 }

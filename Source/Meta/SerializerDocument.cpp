@@ -1,9 +1,12 @@
 #include "Meta/SerializerDocument.h"
 
+#include <tinyxml.h>
+
 #include "Meta/SerializerReader.h"
 #include "Utilities/Allocator.h"
 #include "Utilities/ErrorReport.h"
 #include "Utilities/XMLFileText.h"
+#include "Utilities/XmlParse.h"
 
 namespace Glimmerfen
 {
@@ -33,9 +36,11 @@ namespace Glimmerfen
   const char* DocumentNode::GetElementName() const { return m_element->Value(); }
 
   XmlDocument::XmlDocument(const char* pathOrText, bool fromMemory)
-    : m_pathOrText(pathOrText ? pathOrText : ""), m_fromMemory(fromMemory)
+    : m_pathOrText(pathOrText ? pathOrText : ""), m_fromMemory(fromMemory), m_document(std::make_unique<TiXmlDocument>())
   {
   }
+
+  XmlDocument::~XmlDocument() = default;
 
   DocumentReader* XmlDocument::AllocateReader() { return GF_NEW(XmlDocumentReader)(*this); }
 
@@ -51,22 +56,15 @@ namespace Glimmerfen
     if (!m_loadAttempted)
     {
       m_loadAttempted = true;
-      bool read = true;
-      if (m_fromMemory)
-        m_document.Parse(m_pathOrText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-      else
-      {
-        std::string text;
-        read = ReadXmlFileText(m_pathOrText.c_str(), text);
-        if (read)
-          m_document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-      }
-      m_loadFailed = !read || m_document.Error();
+      std::string fileText;
+      const bool read = m_fromMemory || ReadXmlFileText(m_pathOrText.c_str(), fileText);
+      XmlParseFault fault;
+      m_loadFailed = !read || !ParseXmlText(m_fromMemory ? m_pathOrText : fileText, *m_document, fault);
       if (m_loadFailed)
         GF_WARNING("Glimmerfen::XmlDocument::LoadDocument", "Failed to load document: {%s}", m_pathOrText.c_str());
     }
     // A document that failed to parse offers none of what the parser kept of it.
-    return m_loadFailed ? nullptr : NodeOn(m_document.FirstChildElement());
+    return m_loadFailed ? nullptr : NodeOn(m_document->FirstChildElement());
   }
 
   XmlDocument* SerializerBase::AllocateDocument(const char* pathOrText, bool fromMemory)

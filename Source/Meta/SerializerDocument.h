@@ -1,9 +1,11 @@
 #pragma once
 // Documents for the typed reader: a document made from a file or from text in memory, and the
 // element nodes its reader walks.
-#include <tinyxml.h>
-
+#include <memory>
 #include <string>
+
+class TiXmlDocument;
+class TiXmlElement;
 
 namespace Glimmerfen
 {
@@ -37,7 +39,7 @@ namespace Glimmerfen
   public:
     // Holds the two values; nothing is loaded until LoadDocument.
     XmlDocument(const char* pathOrText, bool fromMemory);
-    virtual ~XmlDocument() = default;
+    virtual ~XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
@@ -60,7 +62,7 @@ namespace Glimmerfen
     bool m_fromMemory;
     bool m_loadAttempted = false;
     bool m_loadFailed = false;
-    TiXmlDocument m_document;
+    std::unique_ptr<TiXmlDocument> m_document;
   };
 
   class SerializerBase

@@ -1,11 +1,10 @@
 #include "Scripting/ScriptResource.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Meta/TypeBuilder.h"
+#include "Platform/RegularFile.h"
 #include "Scripting/PythonError.h"
 #include "Utilities/Allocator.h"
 
@@ -14,16 +13,6 @@ namespace Glimmerfen
   namespace
   {
     constexpr const char* kCreate = "Glimmerfen::ScriptResourceFactory::Create";
-
-    std::string ReadWholeFile(const char* path)
-    {
-      std::ifstream file(path, std::ios::binary);
-      if (!file)
-        return std::string();
-      std::ostringstream text;
-      text << file.rdbuf();
-      return text.str();
-    }
 
     // A compile error names the script and the line, so that whoever edits it finds the fault.
     void ReportCompileError(const char* path)
@@ -64,15 +53,48 @@ namespace Glimmerfen
       m_code.Release();
   }
 
-  ResourceBase* ScriptResourceFactory::Create(const HashString& path)
+  Python::PyRef ScriptResourceFactory::Compile(const char* path, bool forReload)
+  {
+    std::string source;
+    const Platform::FileRead read = Platform::ReadRegularFile(path, kMaxScriptBytes, source);
+    if (read == Platform::FileRead::NotRegular || read == Platform::FileRead::TooLarge ||
+        read == Platform::FileRead::Failed || (forReload && read == Platform::FileRead::Missing))
+    {
+      if (read == Platform::FileRead::TooLarge)
+        ReportError(kError, kCreate, path, -1, "Script %s is not read: it is larger than %zu bytes.", path,
+                    kMaxScriptBytes);
+      else
+        ReportError(kError, kCreate, path, -1, "Script %s is not read: %s.", path, Platform::DescribeFileRead(read));
+      // A first load still gets an empty module, as a missing script does; a reload keeps the
+      // code that ran until now.
+      if (forReload)
+        return Python::PyRef();
+      source.clear();
+    }
+
+    Python::PyRef code;
+    if (source.find('\0') == std::string::npos)
+      code = Python::PyRef(Py_CompileStringExFlags(source.c_str(), path, Py_file_input, nullptr, -1));
+    else
+    {
+      // The C-string compiler would stop at the NUL and run the part before it; the compiler
+      // that takes the bytes whole raises the error CPython gives for such a file.
+      Python::PyRef bytes(PyBytes_FromStringAndSize(source.data(), static_cast<Py_ssize_t>(source.size())));
+      PyObject* builtins = PyEval_GetBuiltins();
+      PyObject* compile = builtins ? PyDict_GetItemString(builtins, "compile") : nullptr;
+      if (bytes && compile)
+        code = Python::PyRef(PyObject_CallFunction(compile, "Ossii", bytes.Get(), path, "exec", 0, 1));
+    }
+    if (!code)
+      ReportCompileError(path);
+    return code;
+  }
+
+  ScriptResource* ScriptResourceFactory::MakeResource(const HashString& path, Python::PyRef code)
   {
     ScriptResource* resource = GF_NEW(ScriptResource)();
     const char* pathText = path.GetCString() ? path.GetCString() : "";
-    const std::string source = ReadWholeFile(pathText);
-
-    resource->m_code = Python::PyRef(Py_CompileStringExFlags(source.c_str(), pathText, Py_file_input, nullptr, -1));
-    if (!resource->m_code)
-      ReportCompileError(pathText);
+    resource->m_code = std::move(code);
 
     PyObject* mainModule = PyImport_AddModule("__main__");
     if (!mainModule)
@@ -93,6 +115,20 @@ namespace Glimmerfen
     }
     m_resources[path.GetHash()] = resource;
     return resource;
+  }
+
+  ResourceBase* ScriptResourceFactory::Create(const HashString& path)
+  {
+    return MakeResource(path, Compile(path.GetCString() ? path.GetCString() : "", false));
+  }
+
+  ResourceBase* ScriptResourceFactory::Reload(ResourceBase* old, const HashString& path)
+  {
+    Python::PyRef code = Compile(path.GetCString() ? path.GetCString() : "", true);
+    if (!code)
+      return old;  // reported once above; the last good code goes on running
+    Destroy(old);
+    return MakeResource(path, std::move(code));
   }
 
   void ScriptResourceFactory::Destroy(ResourceBase* resource)

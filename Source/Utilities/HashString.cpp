@@ -22,6 +22,11 @@ namespace Glimmerfen
     // Length, hash, the characters and the NUL fit in length + 16 characters.
     constexpr std::size_t kRecordExtra = 16;
     static_assert(offsetof(HashString::Record, text) + 1 <= kRecordExtra);
+
+    // The byte after the NUL, inside those 16, marks a record that may be released.
+    static_assert(offsetof(HashString::Record, text) + 2 <= kRecordExtra);
+    constexpr char kReleasable = 'R';
+    char& Mark(HashString::Record& record) { return record.text[record.length + 1]; }
   }
 
   HashString::HashString(const char* text)
@@ -36,6 +41,8 @@ namespace Glimmerfen
     if (found != table.end())
     {
       m_record = found->second;
+      if (Mark(*found->second) == kReleasable)
+        Mark(*found->second) = '\0';  // asked for by its text: it stays until shut-down
       // Every table keys on the hash alone, so a second text with the same hash would be taken
       // for the first one everywhere; say so instead of letting it pass silently.
       if (static_cast<std::size_t>(m_record->length) != length || std::memcmp(m_record->text, text, length) != 0)
@@ -51,8 +58,33 @@ namespace Glimmerfen
     record->length = static_cast<int32_t>(length);
     record->hash = hash;
     std::memcpy(record->text, text, length + 1);
+    Mark(*record) = '\0';
     table.emplace(hash, record);
     m_record = record;
+  }
+
+  HashString HashString::MakeReleasable(const char* text)
+  {
+    if (!text)
+      return HashString();
+    const std::size_t before = Table().size();
+    HashString name(text);
+    if (name.m_record && Table().size() != before)
+      Mark(*const_cast<Record*>(name.m_record)) = kReleasable;
+    return name;
+  }
+
+  bool HashString::ReleaseIfUnclaimed(HashString name)
+  {
+    if (!name.m_record || Mark(*const_cast<Record*>(name.m_record)) != kReleasable)
+      return false;
+    InternTable& table = Table();
+    const auto found = table.find(name.m_record->hash);
+    if (found == table.end() || found->second != name.m_record)
+      return false;
+    table.erase(found);
+    GF_FREE_ARRAY(reinterpret_cast<char*>(const_cast<Record*>(name.m_record)));
+    return true;
   }
 
   bool HashString::TextsEqual(const HashString& other) const

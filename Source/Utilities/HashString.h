@@ -43,6 +43,16 @@ namespace Glimmerfen
     }
     bool operator!=(const HashString& other) const { return !(*this == other); }
 
+    // A name the engine makes up for one object (the Factory's "%s%d" names). Interned like any
+    // text, but its record may be freed again once that object is gone, unless something asked
+    // for the same text in the meantime: any construction from that text makes the record
+    // permanent, as every other record is. A text that is already interned gets that record,
+    // which stays.
+    static HashString MakeReleasable(const char* text);
+    // Frees the record of a name made by MakeReleasable that no construction has claimed, and
+    // returns true; does nothing for any other name. The caller holds the last copy.
+    static bool ReleaseIfUnclaimed(HashString name);
+
   private:
     bool TextsEqual(const HashString& other) const;
 

@@ -7,6 +7,7 @@
 #include "Utilities/Allocator.h"
 #include "Utilities/ErrorReport.h"
 #include "Utilities/XMLFileText.h"
+#include "Utilities/XmlParse.h"
 
 namespace Glimmerfen
 {
@@ -17,21 +18,22 @@ namespace Glimmerfen
     GF_ERROR_CONTEXT("Loading xml document %s", path);
 
     std::string text;
-    TiXmlDocument document;
-    if (!ReadXmlFileText(path, text))
+    std::string why;
+    if (!ReadXmlFileText(path, text, &why))
     {
-      // The description the parser gives for a file it cannot open, at its row and column.
+      // As the parser describes a file it cannot open, at its row and column.
       GF_ERROR("Glimmerfen::XMLFile::XMLFile",
                "Failed to load xml file %s. The file may be an illegal XML file.\nError:\n  (%d, %d):%s", path, 0, 0,
-               "Failed to open file");
+               why.c_str());
       return;
     }
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (document.Error())
+    TiXmlDocument document;
+    XmlParseFault fault;
+    if (!ParseXmlText(text, document, fault))
     {
       GF_ERROR("Glimmerfen::XMLFile::XMLFile",
                "Failed to load xml file %s. The file may be an illegal XML file.\nError:\n  (%d, %d):%s", path,
-               document.ErrorRow(), document.ErrorCol(), document.ErrorDesc());
+               fault.row, fault.column, fault.description.c_str());
       return;
     }
 
@@ -51,19 +53,46 @@ namespace Glimmerfen
 
   XMLFile::~XMLFile() { GF_DELETE(m_root); }
 
+  namespace
+  {
+    XMLNode* NodeOf(const TiXmlElement& element)
+    {
+      std::vector<XMLAttribute> attributes;
+      for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+        attributes.push_back(XMLAttribute{HashString(attribute->Name()), HashString(attribute->Value())});
+      const char* text = element.GetText();
+      const HashString value = (text && *text) ? HashString(text) : HashString();
+      return GF_NEW(XMLNode)(HashString(element.Value()), value, std::move(attributes));
+    }
+  }
+
+  // Depth first and in document order, with the path from the root kept in a list rather than
+  // on the call stack.
   XMLNode* XMLFile::BuildNode(const TiXmlElement& element)
   {
-    std::vector<XMLAttribute> attributes;
-    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
-      attributes.push_back(XMLAttribute{HashString(attribute->Name()), HashString(attribute->Value())});
-
-    const char* text = element.GetText();
-    HashString value = (text && *text) ? HashString(text) : HashString();
-    XMLNode* node = GF_NEW(XMLNode)(HashString(element.Value()), value, std::move(attributes));
-
-    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
-      if (const TiXmlElement* childElement = child->ToElement())
-        node->AddChild(BuildNode(*childElement));
-    return node;
+    struct Level
+    {
+      const TiXmlNode* next;  // the next child of the element still to be looked at
+      XMLNode* node;
+    };
+    XMLNode* root = NodeOf(element);
+    std::vector<Level> path{{element.FirstChild(), root}};
+    while (!path.empty())
+    {
+      Level& level = path.back();
+      while (level.next && !level.next->ToElement())
+        level.next = level.next->NextSibling();
+      if (!level.next)
+      {
+        path.pop_back();
+        continue;
+      }
+      const TiXmlElement& child = *level.next->ToElement();
+      level.next = level.next->NextSibling();
+      XMLNode* childNode = NodeOf(child);
+      level.node->AddChild(childNode);
+      path.push_back({child.FirstChild(), childNode});
+    }
+    return root;
   }
 }

@@ -1,23 +1,21 @@
 #include "Utilities/XMLFileText.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include "Platform/RegularFile.h"
 
 namespace Glimmerfen
 {
-  bool ReadXmlFileText(const char* path, std::string& text)
+  bool ReadXmlFileText(const char* path, std::string& text, std::string* why)
   {
-    std::error_code error;
-    if (!path || !std::filesystem::is_regular_file(path, error))
+    std::string bytes;
+    const Platform::FileRead result = Platform::ReadRegularFile(path, kMaxXmlFileBytes, bytes);
+    if (result != Platform::FileRead::Read)
+    {
+      if (why)
+        *why = result == Platform::FileRead::TooLarge
+                 ? "The file is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes."
+                 : std::string("Failed to open file");
       return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-      return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-      return false;
+    }
     text.clear();
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i)

@@ -11,10 +11,19 @@ namespace Glimmerfen
   {
   }
 
+  // Frees the subtree from a list of the nodes still to free, so that a deep tree does not
+  // recurse once per level.
   XMLNode::~XMLNode()
   {
-    for (XMLNode* child : m_children)
-      GF_DELETE(child);
+    std::vector<XMLNode*> pending = std::move(m_children);
+    while (!pending.empty())
+    {
+      XMLNode* node = pending.back();
+      pending.pop_back();
+      pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+      node->m_children.clear();
+      GF_DELETE(node);
+    }
   }
 
   HashString XMLNode::GetName() const { return m_name; }

@@ -91,7 +91,7 @@ namespace ScriptTest
     EXPECT_NE(GetMetaByName(HashString("EditedComponent")), nullptr);
   }
 
-  TEST_F(ScriptReload, AScriptBrokenByAnEditIsReportedAndRunsNothing)
+  TEST_F(ScriptReload, AScriptBrokenByAnEditIsReportedOnceAndKeepsItsLastGoodCode)
   {
     ScriptingSuperSystem& scripting = *GetEngine().scripting;
     scripting.RunScript(HashString("Edited.py"));
@@ -104,8 +104,23 @@ namespace ScriptTest
     auto reports = GfTest::TakeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].message.find("Edited.py"), std::string::npos);
+    // Each later run runs the version that compiled last, and the compile error is not
+    // reported again; that version registering its component a second time is.
+    for (int run = 0; run < 2; ++run)
+    {
+      scripting.RunScript(HashString("Edited.py"));
+      EXPECT_EQ(EvalLong("edited_value"), 1);
+      ASSERT_TRUE(RunPython("edited_value = 10"));
+      EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::Python::RegisterComponent", "EditedComponent"));
+    }
+
+    // Mended, it runs the new version.
+    Write(m_root / "Edited.py", "edited_value = 3\n");
+    m_watch->m_changed.push_back("Edited.py");
+    for (int i = 0; i < 3; ++i)
+      Frame();
     scripting.RunScript(HashString("Edited.py"));
-    EXPECT_EQ(EvalLong("edited_value"), 10);
+    EXPECT_EQ(EvalLong("edited_value"), 3);
     EXPECT_TRUE(GfTest::TakeReports().empty());
   }
 

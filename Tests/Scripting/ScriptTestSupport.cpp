@@ -5,6 +5,8 @@
 #include "Core/CoreEvents.h"
 #include "Core/CoreTypes.h"
 #include "Core/DataBank.h"
+#include "Core/GameClock.h"
+#include "Core/WinGameClock.h"
 #include "Core/ResourceBase.h"
 #include "Core/ResourceFactoryBase.h"
 #include "Core/SubSystem.h"
