@@ -3,6 +3,12 @@
 function(gf_subsystem name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Source/${dir}/*.cpp")
+  # A subfolder with a CMakeLists.txt of its own is a target of its own (a platform layer).
+  file(GLOB_RECURSE own_lists "${CMAKE_SOURCE_DIR}/Source/${dir}/*/CMakeLists.txt")
+  foreach(own ${own_lists})
+    get_filename_component(own_dir "${own}" DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(NOT sources)
     # A subsystem whose issue has not landed yet still exists as a target, so that
     # the layers above it link in the documented order.
@@ -16,10 +22,15 @@ function(gf_subsystem name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/.
+# One GoogleTest executable per subsystem: every .cpp in Tests/<dir>/ and, for a subsystem laid
+# out in folders by concern (GraphicsSystem), in its subfolders.
 function(gf_test_suite dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "LIBS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
+  endif()
   if(NOT sources)
     return()
   endif()
