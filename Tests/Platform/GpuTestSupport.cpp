@@ -4,7 +4,7 @@
 
 namespace GpuTest
 {
-  Target::~Target()
+  void Target::Release()
   {
     if (input)
       input->Release();
@@ -12,6 +12,9 @@ namespace GpuTest
       view->Release();
     if (texture)
       texture->Release();
+    input = nullptr;
+    view = nullptr;
+    texture = nullptr;
   }
 
   void GlDeviceTest::SetUp()

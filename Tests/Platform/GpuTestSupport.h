@@ -21,7 +21,8 @@ namespace GpuTest
     ID3D11Texture2D* texture = nullptr;
     ID3D11RenderTargetView* view = nullptr;
     ID3D11ShaderResourceView* input = nullptr;
-    ~Target();
+    ~Target() { Release(); }
+    void Release();
   };
 
   class GlDeviceTest : public ::testing::Test

@@ -333,7 +333,7 @@ namespace Gpu
     glslang::TProgram program;
     program.addShader(&shader);
     if (!program.link(messages) || !program.mapIO())
-      return fail(std::string(program.getInfoLog()) + shader.getInfoLog());
+      return fail(name + ": entry point \"" + entry + "\": " + program.getInfoLog() + shader.getInfoLog());
 
     auto compiled = std::make_shared<CompiledShader>();
     compiled->stage = stage;
