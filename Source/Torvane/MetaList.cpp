@@ -4,6 +4,7 @@
 
 #include "Core/CoreTypes.h"
 #include "GameLogic/GameLogicTypes.h"
+#include "GraphicsSystem/GraphicsTypes.h"
 #include "Math/MathTypes.h"
 #include "Meta/MetaTypes.h"
 #include "Physics/PhysicsTypes.h"
@@ -149,7 +150,7 @@ namespace Glimmerfen
   std::span<const MetaListEntry> GetMetaList()
   {
     static const std::vector<MetaListEntry> kMetaList =
-        OrderMetaTypeLists(kTypeNames, {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), PhysicsTypes(), GameLogicTypes()});
+        OrderMetaTypeLists(kTypeNames, {MetaTypes(), MathTypes(), CoreTypes(), ScriptingTypes(), GraphicsTypes(), PhysicsTypes(), GameLogicTypes()});
     return kMetaList;
   }
 }

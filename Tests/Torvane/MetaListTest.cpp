@@ -9,6 +9,7 @@
 
 #include "Core/CoreTypes.h"
 #include "GameLogic/GameLogicTypes.h"
+#include "GraphicsSystem/GraphicsTypes.h"
 #include "Math/MathTypes.h"
 #include "Math/Vector3.h"
 #include "Meta/MetaData.h"
@@ -57,7 +58,7 @@ namespace
   };
   const SubsystemList kSubsystemLists[] = {
       {"Meta", &MetaTypes},         {"Math", &MathTypes},           {"Core", &CoreTypes},
-      {"Scripting", &ScriptingTypes}, {"Physics", &PhysicsTypes}, {"GameLogic", &GameLogicTypes}};
+      {"Scripting", &ScriptingTypes}, {"Graphics", &GraphicsTypes}, {"Physics", &PhysicsTypes}, {"GameLogic", &GameLogicTypes}};
 
   const MetaListEntry* FindInGameList(const char* name)
   {

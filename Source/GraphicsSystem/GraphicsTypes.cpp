@@ -1,0 +1,18 @@
+#include "GraphicsSystem/GraphicsTypes.h"
+
+#include "GraphicsSystem/Components/Camera.h"
+#include "GraphicsSystem/Components/Skeleton.h"
+#include "GraphicsSystem/GraphicsEvent.h"
+
+namespace Glimmerfen
+{
+  MetaTypeList GraphicsTypes()
+  {
+    static const MetaListEntry kTypes[] = {
+        MetaEntry<Camera>("Camera"),
+        MetaEntry<Skeleton>("Skeleton"),
+        MetaEntry<GraphicsEvent>("GraphicsEvent"),
+    };
+    return kTypes;
+  }
+}

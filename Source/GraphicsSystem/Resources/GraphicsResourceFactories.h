@@ -1,0 +1,10 @@
+#pragma once
+// Registers the graphics resource factories with the ResourceManager: skeletons, animations and
+// meshes (the graphics system does this at start-up).
+namespace Glimmerfen
+{
+  class ResourceManager;
+
+  // The mesh factory registers itself with the published ResourceManager, which should be `resources`.
+  void RegisterGraphicsResourceFactories(ResourceManager& resources);
+}
