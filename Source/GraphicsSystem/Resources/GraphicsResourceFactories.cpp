@@ -1,6 +1,7 @@
 #include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 
 #include "Core/ResourceManager.h"
+#include "GraphicsSystem/Resources/EmitterFactory.h"
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
 #include "Utilities/Allocator.h"
@@ -12,5 +13,6 @@ namespace Glimmerfen
     resources.RegisterResourceFactory(SkeletonResourceType(), GF_NEW(SkeletonFactory)());
     resources.RegisterResourceFactory(AnimationResourceType(), GF_NEW(AnimationFactory)());
     MeshResourceFactory::GetInstance();
+    EmitterFactory::GetInstance();
   }
 }

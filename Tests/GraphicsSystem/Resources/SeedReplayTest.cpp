@@ -9,6 +9,8 @@
 
 #include "GameContent.h"
 #include "GraphicsSystem/Resources/ChunkReader.h"
+#include "GraphicsSystem/Resources/EmitterFactory.h"
+#include "GraphicsSystem/Resources/EmitterProperties.h"
 #include "GraphicsSystem/Resources/MeshResource.h"
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
@@ -42,6 +44,8 @@ namespace GraphicsTest
         made = MeshResourceFactory::ReadBin(chunks, "seed");
       else if (reader == "MeshText")
         made = MeshResourceFactory::ReadTXT(reinterpret_cast<const char*>(bytes.data()), bytes.size(), "seed");
+      else if (reader == "EmitterFile")
+        made = EmitterFactory::Read(reinterpret_cast<const char*>(bytes.data()), bytes.size(), "seed");
       else if (reader == "SkeletonFile")
         made = SkeletonFactory::Read(chunks, "seed");
       else if (reader == "AnimationFile")
@@ -88,7 +92,7 @@ namespace GraphicsTest
           // A cut binary file lacks bytes it promised; each one is refused with a report.
           const bool made = Read(reader, shorter);
           const auto reports = GfTest::TakeReports();
-          if (reader != "MeshText")
+          if (reader != "MeshText" && reader != "EmitterFile")
           {
             EXPECT_FALSE(made) << seed.path() << " cut at " << cut;
             EXPECT_GE(reports.size(), 1u) << seed.path() << " cut at " << cut;
