@@ -37,6 +37,7 @@ function(gf_test_suite dir)
   set(exe Test${dir})
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE GfTestSupport ${ARG_LIBS})
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/Tests/${dir})
   target_compile_definitions(${exe} PRIVATE GF_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/Tests/Fixtures")
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -66,9 +66,10 @@ namespace Glimmerfen
       m_device = Gpu::CreateRecordingDevice();
       m_device->GetImmediateContext(&m_context);
     }
-    if (!m_device->IsRecording())
+    // The adapter is named after the GL renderer; the recording device keeps a name a test set.
+    Gpu::DisplayDescription display = Gpu::GetDisplayDescription();
+    if (!m_device->IsRecording() || display.description.empty())
     {
-      Gpu::DisplayDescription display = Gpu::GetDisplayDescription();
       display.description = m_device->RendererName();
       Gpu::SetDisplayDescription(display);
     }

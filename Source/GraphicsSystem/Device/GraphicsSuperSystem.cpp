@@ -74,6 +74,9 @@ namespace Glimmerfen
   {
     SamplerBank::Destroy();
     m_drawQueue.clear();
+    // The resource manager owns the shader factory and may outlive this system.
+    ShaderResourceFactory::Forget();
+    ShaderHandle::ForgetResourceManager();
     ReleaseColourTargets();
     for (DepthTarget* depth : m_shadowDepths)
       DestroyDepthTarget(depth);
