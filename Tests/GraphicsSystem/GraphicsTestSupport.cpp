@@ -114,6 +114,17 @@ namespace GraphicsTest
 
   void GraphicsFixture::TearDown()
   {
+    ShutDownCore();
+    if (m_config)
+      GF_DELETE(m_config);
+    m_config = nullptr;
+    ShaderHandle::ForgetResourceManager();
+    ReleaseMetaTypes();
+    Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+  }
+
+  void GraphicsFixture::ShutDownCore()
+  {
     if (m_core)
     {
       for (const GfTest::Report& report : GfTest::TakeReports())
@@ -125,11 +136,7 @@ namespace GraphicsTest
         if (report.message != "No sytem to return")
           ADD_FAILURE() << "unexpected report at shut-down: " << report.text;
     }
-    if (m_config)
-      GF_DELETE(m_config);
-    ShaderHandle::ForgetResourceManager();
-    ReleaseMetaTypes();
-    Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+    m_core = nullptr;
   }
 
   Gpu::D3D11_TEXTURE2D_DESC DescOf(Gpu::ID3D11Texture2D* texture)

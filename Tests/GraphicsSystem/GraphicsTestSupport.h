@@ -46,6 +46,8 @@ namespace GraphicsTest
                        const std::string& root = "");
     void SetUp() override;
     void TearDown() override;
+    // Shuts the Core down with its systems (the configuration object stays until the end).
+    void ShutDownCore();
 
     Core* m_core = nullptr;
     ResourceManager* m_resources = nullptr;
