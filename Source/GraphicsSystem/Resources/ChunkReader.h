@@ -30,7 +30,6 @@ namespace Glimmerfen
     // Whether count records of at least recordSize bytes each could still follow.
     bool CanHold(uint64_t count, uint64_t recordSize) const;
     size_t Remaining() const { return m_size - m_position; }
-    size_t Position() const { return m_position; }
     size_t Size() const { return m_size; }
 
   private:

@@ -4,6 +4,7 @@
 #include "GraphicsSystem/Resources/EmitterFactory.h"
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
+#include "GraphicsSystem/Resources/TextureResource.h"
 #include "Utilities/Allocator.h"
 
 namespace Glimmerfen
@@ -12,6 +13,7 @@ namespace Glimmerfen
   {
     resources.RegisterResourceFactory(SkeletonResourceType(), GF_NEW(SkeletonFactory)());
     resources.RegisterResourceFactory(AnimationResourceType(), GF_NEW(AnimationFactory)());
+    TextureResourceFactory::GetInstance();
     MeshResourceFactory::GetInstance();
     EmitterFactory::GetInstance();
   }

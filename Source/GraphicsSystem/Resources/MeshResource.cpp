@@ -8,7 +8,6 @@ namespace Glimmerfen
   }
 
   void SetMeshGpuUploader(MeshGpuUploader* uploader) { s_uploader = uploader; }
-  MeshGpuUploader* GetMeshGpuUploader() { return s_uploader; }
 
   MeshResource::MeshResource() : ResourceBase(HashString("Mesh"))
   {

@@ -30,7 +30,6 @@ namespace Glimmerfen
   };
   // Null: meshes keep their CPU data only (tools, and tests of the readers).
   void SetMeshGpuUploader(MeshGpuUploader* uploader);
-  MeshGpuUploader* GetMeshGpuUploader();
 
   class MeshResource : public ResourceBase
   {
@@ -48,7 +47,6 @@ namespace Glimmerfen
 
     // Hands the vertices and indices to the GPU uploader once; a mesh without vertices makes no buffers.
     void Upload();
-    bool IsUploaded() const { return m_uploaded; }
 
     Vector3 m_extents{50.0f, 50.0f, 50.0f};
     uint32_t m_stride = 0;

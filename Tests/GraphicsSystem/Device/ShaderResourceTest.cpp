@@ -4,8 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include "Device/DeviceTestSupport.h"
 
+#include "Device/DeviceTestSupport.h"
 #include "GraphicsSystem/Device/RenderTargetManager.h"
 #include "GraphicsSystem/Device/ShaderHandle.h"
 #include "GraphicsSystem/Device/ShaderResource.h"
