@@ -1,9 +1,11 @@
 #include "GraphicsSystem/GraphicsTypes.h"
 
 #include "GraphicsSystem/Components/Camera.h"
+#include "GraphicsSystem/Components/ParticleEmitter.h"
 #include "GraphicsSystem/Components/Skeleton.h"
 #include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
+#include "GraphicsSystem/Renderers/ParticleRenderSystem.h"
 
 namespace Glimmerfen
 {
@@ -12,9 +14,11 @@ namespace Glimmerfen
     static const MetaListEntry kTypes[] = {
         MetaEntry<Camera>("Camera"),
         MetaEntry<Skeleton>("Skeleton"),
+        MetaEntry<ParticleEmitter>("ParticleEmitter"),
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
         MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
+        MetaEntry<ParticleRenderSystem>("ParticleRenderSystem"),
     };
     return kTypes;
   }
