@@ -69,6 +69,9 @@ namespace Glimmerfen
     context->SetRenderTargets(&backBuffer, 1, m_mainDepth);
     if (m_mainDepth)
       context->SetDepthReadOnly(m_mainDepth);
+    // Quads face the eye and wind counter-clockwise as it sees them. The scene leaves this state
+    // behind; a space without a scene renderer would otherwise cull every particle.
+    context->SetRasterizerState(kCullBackCounterClockwiseFront);
 
     if (!m_sizeAtLastSort)
       m_sizeAtLastSort = m_emitters.size();

@@ -8,7 +8,10 @@
 #include "Core/Space.h"
 #include "Core/WindowConfig.h"
 #include "GraphicsSystem/Components/Camera.h"
+#include "GraphicsSystem/Device/DeviceContext.h"
+#include "GraphicsSystem/Device/GraphicsDeviceManager.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
+#include "GraphicsSystem/Device/RenderTargetManager.h"
 #include "GraphicsSystem/Device/ShaderHandle.h"
 #include "GraphicsSystem/GraphicsTypes.h"
 #include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
@@ -25,10 +28,20 @@
 namespace GraphicsTest
 {
   Camera* SceneStandIn::s_camera = nullptr;
+  float SceneStandIn::s_sceneColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
   SceneStandIn::SceneStandIn() : GraphicsSubSystem(HashString("SceneRenderSystem"))
   {
     SetMeta(Glimmerfen::GetMeta<SceneStandIn>());
+    m_priority = 5;
+  }
+
+  void SceneStandIn::Draw()
+  {
+    DeviceContext* context = DeviceContext::Get();
+    RenderTarget* backBuffer = RenderTargetManager::GetTarget(HashString("backbuffer"));
+    if (context && backBuffer && backBuffer->view)
+      context->GetImmediateContext()->ClearRenderTargetView(backBuffer->view, s_sceneColour);
   }
 
   void SceneStandIn::RegisterMeta(MetaData& meta)
@@ -60,6 +73,7 @@ namespace GraphicsTest
   {
     RegisterMetaTypes(Types());
     SceneStandIn::s_camera = nullptr;
+    SceneStandIn::s_sceneColour[0] = SceneStandIn::s_sceneColour[1] = SceneStandIn::s_sceneColour[2] = 0.0f;
     m_root = std::filesystem::temp_directory_path() /
              ("gf-particles-" + std::to_string(Platform::MonotonicNanoseconds()));
     std::filesystem::create_directories(m_root);
@@ -129,6 +143,26 @@ namespace GraphicsTest
       space->Update(&event);
     if (m_graphics)
       m_graphics->EndOfFrame();
+  }
+
+  std::array<int, 4> ParticleWorld::Pixel(int x, int y)
+  {
+    std::array<int, 4> rgba{-1, -1, -1, -1};
+    GraphicsDeviceManager* manager = m_graphics ? m_graphics->GetDeviceManager() : nullptr;
+    if (!manager || !manager->m_swapChain)
+      return rgba;
+    Gpu::ID3D11Texture2D* texture = nullptr;
+    manager->m_swapChain->GetBuffer(0, &texture);
+    std::vector<uint8_t> bytes;
+    if (texture)
+    {
+      const size_t width = texture->Desc().Width;
+      if (manager->m_device->ReadTexture(texture, 0, bytes) && bytes.size() >= (size_t(y) * width + x + 1) * 4)
+        for (int c = 0; c < 4; ++c)
+          rgba[c] = bytes[(size_t(y) * width + x) * 4 + c];
+      texture->Release();
+    }
+    return rgba;
   }
 
   void ParticleWorld::Reload(const std::string& name)

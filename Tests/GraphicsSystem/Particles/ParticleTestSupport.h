@@ -5,6 +5,7 @@
 // the test names.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -22,20 +23,22 @@ namespace GraphicsTest
   using namespace Glimmerfen;
   class ScriptedWatch;
 
-  // Provides the camera of the game object the test names; draws nothing itself.
+  // In place of the scene renderer: provides the camera of the game object the test names, and
+  // at the scene's priority fills the back buffer with one colour, the "scene".
   class SceneStandIn : public GraphicsSubSystem, public CameraProvider
   {
   public:
     SceneStandIn();
     static void RegisterMeta(MetaData& meta);
-    void Draw() override {}
+    void Draw() override;
     Camera* GetCamera() override { return s_camera; }
     static Camera* s_camera;
+    static float s_sceneColour[4];
 
   protected:
     void vInit() override {}
     void vDeInit() override {}
-    void vUpdate(UpdateEvent*) override {}
+    void vUpdate(UpdateEvent*) override { AddToDrawQueue(); }
   };
 
   class ParticleWorld : public testing::Test
@@ -69,6 +72,8 @@ namespace GraphicsTest
     void UseCamera(const char* name);
     // One frame: the active space's update with the step, then the graphics end of frame.
     void Frame(float dt);
+    // The back buffer's pixel at (x, y) as 8-bit RGBA, read from the GL back-end.
+    std::array<int, 4> Pixel(int x, int y);
     // Tells the ResourceManager the file changed and runs its frames until it is reloaded.
     void Reload(const std::string& name);
 
