@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "Core/ConnectMember.h"
-#include "Core/Core.h"
 #include "Core/CoreEvents.h"
 #include "Core/Space.h"
+#include "Core/SuperSystemPublishing.h"
 #include "GraphicsSystem/Components/ParticleEmitter.h"
 #include "GraphicsSystem/Device/DeviceContext.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
@@ -39,7 +39,10 @@ namespace Glimmerfen
 
   void ParticleRenderSystem::vUpdate(UpdateEvent* event)
   {
-    AddToDrawQueue();
+    // A game run without a graphics system (tools, a headless run of the game logic) has no
+    // queue to join; asking the Core for one would report every frame.
+    if (PublishedSuperSystem<GraphicsSuperSystem>::s_instance)
+      AddToDrawQueue();
     if (event)
       m_dt = event->dt;
   }
@@ -60,7 +63,7 @@ namespace Glimmerfen
 
   void ParticleRenderSystem::Draw()
   {
-    GraphicsSuperSystem* graphics = Core::GetSuperSystem<GraphicsSuperSystem>();
+    GraphicsSuperSystem* graphics = PublishedSuperSystem<GraphicsSuperSystem>::s_instance;
     DeviceContext* context = graphics ? graphics->GetDeviceContext() : nullptr;
     if (!context)
       return;

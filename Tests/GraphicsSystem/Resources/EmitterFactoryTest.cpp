@@ -3,6 +3,7 @@
 // refused with one report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -428,5 +429,31 @@ namespace GraphicsTest
     EXPECT_EQ(reports[0].message, path + "not found!");
     EXPECT_EQ(reports[0].function, kSerialize);
     EXPECT_NE(reports[1].message.find("check version and formatting please in" + path), std::string::npos);
+  }
+}
+
+namespace GraphicsTest
+{
+  TEST(EmitterFile, EveryEmitterFileOfTheSampleGameReadsWhole)
+  {
+    const std::filesystem::path folder =
+        std::filesystem::path(GF_FIXTURES_DIR) / ".." / ".." / "Game" / "Run" / "Resources" / "Particles";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+      if (entry.path().extension() != ".emtr")
+        continue;
+      SCOPED_TRACE(entry.path().string());
+      EmitterProperties* properties = EmitterFactory::SerializeFromEMTR(entry.path().string().c_str());
+      ASSERT_NE(properties, nullptr);
+      EXPECT_GT(properties->m_maxParticles, 0u);
+      EXPECT_GT(properties->m_lifetime, 0.0f);
+      EXPECT_FALSE(properties->m_textures[0].empty());
+      GF_DELETE(properties);
+      ++files;
+    }
+    // The default file and one file of each version.
+    EXPECT_GE(files, 4);
+    EXPECT_TRUE(std::filesystem::exists(folder / "default.emtr"));
   }
 }
