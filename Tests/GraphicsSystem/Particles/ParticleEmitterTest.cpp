@@ -12,6 +12,8 @@
 #include "GraphicsSystem/Renderers/ParticleRenderSystem.h"
 #include "GraphicsSystem/Resources/EmitterProperties.h"
 #include "Meta/MetaData.h"
+#include "Meta/PropertyHolder.h"
+#include "Meta/Variant.h"
 #include "Particles/ParticleTestSupport.h"
 #include "Support/GfTest.h"
 
@@ -237,6 +239,31 @@ namespace GraphicsTest
       EXPECT_NE(type->GetMember(name), nullptr) << name;
     EXPECT_NE(Glimmerfen::GetMeta<GameObjectComposition>()->GetMember("ParticleEmitter"), nullptr);
     EXPECT_EQ(Emitter("Puffs")->GetTypeCode(), 0x7074636Cu);
+    // A script's calls: SetColor((0, 1, 0, 1), 2), SetInitialVelocity((0, 0, 3)), SetActive(False)
+    // and GetVelocityOverLife().
+    ParticleEmitter* emitter = Emitter("Puffs");
+    auto call = [&](const char* method, const VariantRef* arguments, int count, Variant& result) {
+      static_cast<const Meta::FunctionRecord*>(type->GetMember(method))->m_function.Invoke(result, emitter, arguments,
+                                                                                           count);
+    };
+    Variant ignored;
+    const GfColor green(0.0f, 1.0f, 0.0f, 1.0f);
+    const unsigned stop = 2;
+    const VariantRef colourArguments[2] = {VariantRef::Of(green), VariantRef::Of(stop)};
+    call("SetColor", colourArguments, 2, ignored);
+    EXPECT_EQ(emitter->GetProperties()->m_colors[2].g, 1.0f);
+    const Vector3 push(0.0f, 0.0f, 3.0f);
+    const VariantRef velocity = VariantRef::Of(push);
+    call("SetInitialVelocity", &velocity, 1, ignored);
+    EXPECT_EQ(emitter->GetAnimator()->m_initialVelocity.z, 3.0f);
+    const bool off = false;
+    const VariantRef active = VariantRef::Of(off);
+    call("SetActive", &active, 1, ignored);
+    EXPECT_FALSE(emitter->m_active);
+    Variant read;
+    call("GetVelocityOverLife", nullptr, 0, read);
+    ASSERT_NE(read.GetData(), nullptr);
+    EXPECT_FLOAT_EQ(static_cast<const Vector3*>(read.GetData())->z, 0.5f);  // default.emtr's
     const MetaData* system = Glimmerfen::GetMeta<ParticleRenderSystem>();
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->GetBase(), Glimmerfen::GetMeta<SubSystem>());
