@@ -120,29 +120,29 @@ namespace Glimmerfen
       const Particle& p = node->particle;
       D3DXVECTOR3 right, up, forward;
       FacingAxes(p.position, eye, right, up, forward);
-      D3DXMATRIX basis{};
-      basis._11 = right.x, basis._12 = right.y, basis._13 = right.z;
-      basis._21 = up.x, basis._22 = up.y, basis._23 = up.z;
-      basis._31 = forward.x, basis._32 = forward.y, basis._33 = forward.z;
-      basis._41 = p.position.x, basis._42 = p.position.y, basis._43 = p.position.z, basis._44 = 1.0f;
-      D3DXMATRIX turn;
-      D3dx::D3DXMatrixRotationZ(&turn, p.rotation);
-      D3dx::D3DXMatrixMultiply(&basis, &turn, &basis);
+      // The corners through RotationZ(rotation) × the basis with rows right, up, forward and the
+      // position: a turn of the corner in the quad's plane, then along right and up from the
+      // position (the basis's fourth column is (0, 0, 0, 1), so no division is needed).
+      const float c = std::cos(p.rotation), s = std::sin(p.rotation);
       D3DXVECTOR3 corners[4];
-      for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k)
       {
-        const D3DXVECTOR3 local{kCornerSigns[c][0] * p.size, kCornerSigns[c][1] * p.size, 0.0f};
-        D3dx::D3DXVec3TransformCoord(&corners[c], &local, &basis);
+        const float x = kCornerSigns[k][0] * p.size, y = kCornerSigns[k][1] * p.size;
+        const float turnedX = x * c - y * s, turnedY = x * s + y * c;
+        corners[k] = D3DXVECTOR3{p.position.x + turnedX * right.x + turnedY * up.x,
+                                 p.position.y + turnedX * right.y + turnedY * up.y,
+                                 p.position.z + turnedX * right.z + turnedY * up.z};
       }
       for (int v = 0; v < static_cast<int>(kVerticesPerParticle); ++v, ++out)
       {
-        const int c = kOrder[v];
-        out->position[0] = corners[c].x, out->position[1] = corners[c].y, out->position[2] = corners[c].z;
+        const int corner = kOrder[v];
+        const D3DXVECTOR3& at = corners[corner];
+        out->position[0] = at.x, out->position[1] = at.y, out->position[2] = at.z;
         for (int k = 0; k < EmitterProperties::kLayerCount; ++k)
         {
           const TextureLayer& layer = p.layers[k];
-          out->uv[k][0] = layer.startU + kBaseUv[c][0] * layer.tiling;
-          out->uv[k][1] = layer.startV + kBaseUv[c][1] * layer.tiling;
+          out->uv[k][0] = layer.startU + kBaseUv[corner][0] * layer.tiling;
+          out->uv[k][1] = layer.startV + kBaseUv[corner][1] * layer.tiling;
         }
         out->colour[0] = p.colour.r, out->colour[1] = p.colour.g, out->colour[2] = p.colour.b;
         out->colour[3] = p.colour.a;
