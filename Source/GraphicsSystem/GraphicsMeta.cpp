@@ -3,23 +3,14 @@
 #include "Core/BonePoseSource.h"
 #include "Core/GameObjectComposition.h"
 #include "GraphicsSystem/Components/Camera.h"
+#include "GraphicsSystem/Components/ParticleEmitter.h"
 #include "GraphicsSystem/Components/Skeleton.h"
-#include "GraphicsSystem/GraphicsEvent.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
+#include "GraphicsSystem/Renderers/ParticleRenderSystem.h"
 #include "Meta/TypeBuilder.h"
 
 namespace Glimmerfen
 {
-  void GraphicsEvent::RegisterMeta(MetaData& meta)
-  {
-    Meta::TypeBuilder<GraphicsEvent>(meta)
-      .Base<BaseEvent>()
-      .Allocator()
-      .Copier()
-      .Member<&GraphicsEvent::width>("width")
-      .Member<&GraphicsEvent::height>("height")
-      .Register();
-  }
-
   void Camera::RegisterMeta(MetaData& meta)
   {
     Meta::TypeBuilder<Camera>(meta)
@@ -60,5 +51,33 @@ namespace Glimmerfen
     AddComponentProperty<Skeleton>("Skeleton");
     // From here on, Transforms locked to a bone follow Skeleton components.
     SetBonePoseSource(&SkeletonBonePoseSource());
+  }
+}
+
+namespace Glimmerfen
+{
+  // No copier: a copy would share the particles, buffers and animator it owns.
+  void ParticleEmitter::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<ParticleEmitter>(meta)
+      .Base<Component>()
+      .Component()
+      .Allocator()
+      .Member<&ParticleEmitter::m_emitterProperties>("m_emitterProperties")
+      .Member<&ParticleEmitter::m_priority>("m_priority")
+      .Method<&ParticleEmitter::SetActive>("SetActive")
+      .Method<&ParticleEmitter::SetInitialVelocity>("SetInitialVelocity")
+      .Method<&ParticleEmitter::GetVelocityOverLife>("GetVelocityOverLife")
+      .Method<&ParticleEmitter::SetColor>("SetColor")
+      .Register();
+    if (MetaData* goc = Glimmerfen::GetMeta<GameObjectComposition>())
+      Meta::TypeBuilder<GameObjectComposition>(*goc).ReadOnlyProperty<&ComponentGetter<ParticleEmitter>>(
+          "ParticleEmitter", "ComponentGetter");
+  }
+
+  // No copier, as for every system: the emitters it lists belong to its space.
+  void ParticleRenderSystem::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<ParticleRenderSystem>(meta).Base<SubSystem>().SubSystem().Allocator().Register();
   }
 }

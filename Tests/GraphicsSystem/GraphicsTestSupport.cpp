@@ -1,34 +1,13 @@
 #include "GraphicsTestSupport.h"
 
-#include <random>
-
-#include "Core/AudioConfig.h"
-#include "Core/CoreEvents.h"
-#include "Core/DataBank.h"
-#include "Core/GameObjectComposition.h"
-#include "Core/GlobalConfig.h"
-#include "Core/GraphicsConfig.h"
-#include "Core/ResourceBase.h"
-#include "Core/ResourceFactoryBase.h"
-#include "Core/Space.h"
-#include "Core/SubSystem.h"
-#include "Core/SuperSystem.h"
-#include "Core/SuperSystemPublishing.h"
-#include "Core/Transform.h"
-#include "Core/WindowConfig.h"
-#include "GraphicsSystem/Components/Camera.h"
-#include "GraphicsSystem/Components/Skeleton.h"
-#include "GraphicsSystem/GraphicsEvent.h"
-#include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
-#include "Math/Vector3.h"
 #include "Core/CoreTypes.h"
+#include "Core/SuperSystemPublishing.h"
 #include "GraphicsSystem/GraphicsTypes.h"
+#include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 #include "Math/MathTypes.h"
-#include "Meta/MetaTypes.h"
-#include "Meta/BasicTypes.h"
-#include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
-#include "Meta/Variant.h"
+#include "Meta/MetaTypes.h"
+#include "Platform/Os.h"
 #include "Utilities/Allocator.h"
 
 namespace GraphicsTest
@@ -37,7 +16,8 @@ namespace GraphicsTest
   {
     std::span<const MetaListEntry> Types()
     {
-      static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()});
+      static const std::vector<MetaListEntry> kTypes =
+          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()});
       return kTypes;
     }
 
@@ -48,7 +28,7 @@ namespace GraphicsTest
   {
     RegisterMetaTypes(Types());
     m_root = std::filesystem::temp_directory_path() /
-             ("gf-graphics-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++s_fixtureCount));
+             ("gf-graphics-" + std::to_string(Platform::MonotonicNanoseconds()) + "-" + std::to_string(++s_fixtureCount));
     std::filesystem::remove_all(m_root);
     std::filesystem::create_directories(m_root);
   }

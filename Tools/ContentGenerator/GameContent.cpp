@@ -214,6 +214,7 @@ namespace Content
     ok = Save(folder + "/arm.skel", SkeletonFile(ArmSkeleton(kArmBones))) && ok;
     ok = Save(folder + "/arm_wave.anim", AnimationFile({ArmWave(kArmBones, 2.0f)})) && ok;
     ok = Save(folder + "/arm_idle.anim", AnimationFile({ArmIdle(kArmBones)})) && ok;
+    ok = WriteParticleTextures(folder) && ok;
     return ok;
   }
 

@@ -34,6 +34,8 @@ namespace Content
 
   // Writes every file the game needs into the folder; false when a file cannot be written.
   bool WriteGameContent(const std::string& folder);
+  // The particle textures of the sample game (part of WriteGameContent).
+  bool WriteParticleTextures(const std::string& folder);
   // Writes the seed inputs of the file readers' fuzz targets, one subfolder per reader.
   bool WriteFuzzSeeds(const std::string& folder);
 }

@@ -1,6 +1,7 @@
 #include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 
 #include "Core/ResourceManager.h"
+#include "GraphicsSystem/Resources/EmitterFactory.h"
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
 #include "GraphicsSystem/Resources/TextureResource.h"
@@ -14,5 +15,6 @@ namespace Glimmerfen
     resources.RegisterResourceFactory(AnimationResourceType(), GF_NEW(AnimationFactory)());
     TextureResourceFactory::GetInstance();
     MeshResourceFactory::GetInstance();
+    EmitterFactory::GetInstance();
   }
 }

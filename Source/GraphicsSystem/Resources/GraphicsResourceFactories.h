@@ -1,6 +1,6 @@
 #pragma once
 // Registers the graphics resource factories with the ResourceManager: skeletons, animations,
-// textures and meshes (the graphics system does this at start-up).
+// textures, meshes and particle emitters (the graphics system does this at start-up).
 namespace Glimmerfen
 {
   class ResourceManager;

@@ -2,7 +2,6 @@
 // every length: each either gives a resource or reports and gives none, and never reads past
 // its bytes (the sanitizer build watches that). The seeds are the content generator's output.
 #include <gtest/gtest.h>
-#include <random>
 
 #include <filesystem>
 #include <fstream>
@@ -10,9 +9,12 @@
 
 #include "GameContent.h"
 #include "GraphicsSystem/Resources/ChunkReader.h"
+#include "GraphicsSystem/Resources/EmitterFactory.h"
+#include "GraphicsSystem/Resources/EmitterProperties.h"
 #include "GraphicsSystem/Resources/MeshResource.h"
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
+#include "Platform/Os.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -42,6 +44,8 @@ namespace GraphicsTest
         made = MeshResourceFactory::ReadBin(chunks, "seed");
       else if (reader == "MeshText")
         made = MeshResourceFactory::ReadTXT(reinterpret_cast<const char*>(bytes.data()), bytes.size(), "seed");
+      else if (reader == "EmitterFile")
+        made = EmitterFactory::Read(reinterpret_cast<const char*>(bytes.data()), bytes.size(), "seed");
       else if (reader == "SkeletonFile")
         made = SkeletonFactory::Read(chunks, "seed");
       else if (reader == "AnimationFile")
@@ -56,7 +60,7 @@ namespace GraphicsTest
 
   TEST(SeedReplay, TheSeedsAreWhatTheGeneratorWritesNow)
   {
-    const std::filesystem::path fresh = std::filesystem::temp_directory_path() / ("gf-seeds-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path fresh = std::filesystem::temp_directory_path() / ("gf-seeds-" + std::to_string(Platform::MonotonicNanoseconds()));
     std::filesystem::remove_all(fresh);
     ASSERT_TRUE(Content::WriteFuzzSeeds(fresh.string()));
     int compared = 0;
@@ -88,7 +92,7 @@ namespace GraphicsTest
           // A cut binary file lacks bytes it promised; each one is refused with a report.
           const bool made = Read(reader, shorter);
           const auto reports = GfTest::TakeReports();
-          if (reader != "MeshText")
+          if (reader != "MeshText" && reader != "EmitterFile")
           {
             EXPECT_FALSE(made) << seed.path() << " cut at " << cut;
             EXPECT_GE(reports.size(), 1u) << seed.path() << " cut at " << cut;
