@@ -26,6 +26,8 @@
 #include "Core/Transform.h"
 #include "Core/WinGameClock.h"
 #include "Core/WindowConfig.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
+#include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "Math/AABB.h"
 #include "Math/GfColor.h"
 #include "Math/Normal3.h"
@@ -154,15 +156,15 @@ namespace Glimmerfen
         MetaEntry("MuteMusicEvent"),
         MetaEntry("ToggleFullscreenEvent"),
         MetaEntry("QuitGameEvent"),
-        MetaEntry("GraphicsEvent"),
-        MetaEntry("GraphicsPerformanceEvent"),
+        MetaEntry<GraphicsEvent>("GraphicsEvent"),
+        MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<SuperSystem>("SuperSystem"),
         MetaEntry("WindowSuperSystem"),
         MetaEntry<Factory>("Factory"),
         MetaEntry<ResourceManager>("ResourceManager"),
         MetaEntry<ScriptingSuperSystem>("ScriptingSuperSystem"),
         MetaEntry("AudioSuperSystem"),
-        MetaEntry("GraphicsSuperSystem"),
+        MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
         MetaEntry("InputSuperSystem"),
         MetaEntry<PropertyInterpolator>("PropertyInterpolator"),
         MetaEntry<InterpolationSystem>("InterpolationSystem"),
