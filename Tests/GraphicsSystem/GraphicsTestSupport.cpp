@@ -15,6 +15,7 @@
 #include "GraphicsSystem/Device/ShaderResource.h"
 #include "Math/Vector3.h"
 #include "Meta/BasicTypeList.h"
+#include "Platform/Gpu/GpuGl.h"
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
@@ -96,6 +97,8 @@ namespace GraphicsTest
   void GraphicsFixture::StartGraphics(int width, int height, Gpu::BackEnd backEnd, const std::string& root)
   {
     Gpu::SetBackEnd(backEnd);
+    Gpu::SetGlDebugContexts(true);
+    Gpu::GlDebugErrors().clear();
     m_core = GF_NEW(Core)();
     m_core->SetGameClock(GF_NEW(WinGameClock)(
         WinGameClock::Counter{[this] { return m_time; }, [] { return int64_t{1000000000}; }}));
@@ -121,6 +124,7 @@ namespace GraphicsTest
     ShaderHandle::ForgetResourceManager();
     ReleaseMetaTypes();
     Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+    EXPECT_TRUE(Gpu::GlDebugErrors().empty()) << Gpu::GlDebugErrors().front();
   }
 
   void GraphicsFixture::ShutDownCore()

@@ -22,6 +22,9 @@ namespace Gpu
 
   protected:
     virtual void vMakeCurrent() = 0;
+    // Whether this context is the thread's current one (another may have been made current by
+    // code outside the layer).
+    virtual bool vIsCurrent() const = 0;
     // The surface forgets being current when it dies.
     void Forget();
   };

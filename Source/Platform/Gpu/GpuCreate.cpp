@@ -7,7 +7,11 @@ namespace Gpu
   namespace
   {
     BackEnd g_backEnd = BackEnd::OpenGl;
+    bool g_debugContexts = false;
   }
+
+  void SetGlDebugContexts(bool debug) { g_debugContexts = debug; }
+  bool GlDebugContexts() { return g_debugContexts; }
 
   void SetBackEnd(BackEnd backEnd) { g_backEnd = backEnd; }
   BackEnd GetBackEnd() { return g_backEnd; }

@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include "Platform/Gpu/GlSurface.h"
+#include "Platform/Gpu/Gpu.h"
 
 namespace Gpu
 {
@@ -53,6 +54,7 @@ namespace Gpu
 
     protected:
       void vMakeCurrent() override { SDL_GL_MakeCurrent(m_window, m_context); }
+      bool vIsCurrent() const override { return SDL_GL_GetCurrentContext() == m_context; }
 
     private:
       SDL_Window* m_window;
@@ -74,6 +76,7 @@ namespace Gpu
       error = "the window was not made for OpenGL";
       return nullptr;
     }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, GlDebugContexts() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context)
     {

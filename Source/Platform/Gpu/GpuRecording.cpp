@@ -130,6 +130,7 @@ namespace Gpu
       UINT MaxSamples() const override { return m_maxSamples; }
       bool ReadTexture(ID3D11Texture2D*, UINT, std::vector<uint8_t>&) override { return false; }
       bool IsRecording() const override { return true; }
+      bool PrepareProgram(ID3D11VertexShader* vs, ID3D11PixelShader* ps) override { return vs && ps; }
 
       UINT m_maxSamples = 4;
 

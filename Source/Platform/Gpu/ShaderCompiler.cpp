@@ -259,6 +259,13 @@ namespace Gpu
         shader.samplers.push_back(pair);
       }
 
+      // The reflection keeps every declared buffer (the engine takes a buffer's index as its
+      // register); the GLSL declares only what the stage reads, so the driver need not hold a
+      // buffer for a stage that never reads it.
+      spvc_set active = nullptr;
+      if (spvc_compiler_get_active_interface_variables(compiler, &active) == SPVC_SUCCESS)
+        spvc_compiler_set_enabled_interface_variables(compiler, active);
+
       spvc_compiler_options options = nullptr;
       spvc_compiler_create_compiler_options(compiler, &options);
       spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
