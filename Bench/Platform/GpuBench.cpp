@@ -83,6 +83,41 @@ namespace
   }
   BENCHMARK(LayerCompilesAnHlslPair)->Unit(benchmark::kMillisecond);
 
+  // A source never seen before pays for the crash guard's child process too (what hot reload of
+  // an edited file and a cold start-up pay).
+  void LayerCompilesANewHlslPair(benchmark::State& state)
+  {
+    LayerDevice layer;
+    std::ifstream in(kPairFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    unsigned edition = 0;
+    for (auto _ : state)
+    {
+      const std::string edited = source + "// edit " + std::to_string(++edition) + "\n";
+      ID3D10Blob* code[2] = {nullptr, nullptr};
+      ID3D10Blob* errors = nullptr;
+      CompileHlsl(edited, kPairFile, "BasicVS", "vs_4_0", &code[0], &errors);
+      CompileHlsl(edited, kPairFile, "BasicPS", "ps_4_0", &code[1], &errors);
+      if (!code[0] || !code[1])
+      {
+        state.SkipWithError("the pair did not compile");
+        break;
+      }
+      ID3D11VertexShader* vs = nullptr;
+      ID3D11PixelShader* ps = nullptr;
+      layer.device->CreateVertexShader(code[0]->GetBufferPointer(), code[0]->GetBufferSize(), nullptr, &vs);
+      layer.device->CreatePixelShader(code[1]->GetBufferPointer(), code[1]->GetBufferSize(), nullptr, &ps);
+      layer.device->PrepareProgram(vs, ps);
+      vs->Release();
+      ps->Release();
+      code[0]->Release();
+      code[1]->Release();
+    }
+  }
+  BENCHMARK(LayerCompilesANewHlslPair)->Unit(benchmark::kMillisecond);
+
   void GlslangCompilesTheSamePairsGlsl(benchmark::State& state)
   {
     std::string glsl[2];

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <cerrno>
+#include <functional>
 #include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 
 #include <glslang/Public/ResourceLimits.h>
@@ -294,8 +299,64 @@ namespace Gpu
     }
   }
 
+  namespace
+  {
+    HRESULT CompileHlslUnguarded(const std::string& source, const std::string& name, const std::string& entry,
+                                 const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors);
+
+    // glslang dereferences null on some malformed sources (a global variable named after a
+    // struct, for one: its parser falls over), and a designer's typo must not take the game
+    // down. Each source is first compiled once in a child process; a crash there becomes a
+    // compile error here. Sources that came through are remembered by hash, so the second stage
+    // of a file and unchanged files cost nothing more.
+    bool SurvivesCompile(const std::string& source, const std::string& entry, const std::string& profile, int& signal)
+    {
+      static std::set<size_t> survived;
+      const size_t key = std::hash<std::string>()(source);
+      if (survived.count(key))
+        return true;
+      const pid_t child = fork();
+      if (child < 0)
+        return true;  // no guard to be had; compile as before
+      if (child == 0)
+      {
+        CompileHlslUnguarded(source, "guard", entry, profile, nullptr, nullptr);
+        _exit(0);
+      }
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        ;
+      if (WIFSIGNALED(status))
+      {
+        signal = WTERMSIG(status);
+        return false;
+      }
+      survived.insert(key);
+      return true;
+    }
+  }
+
   HRESULT CompileHlsl(const std::string& source, const std::string& name, const std::string& entry,
                       const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors)
+  {
+    EnsureGlslang();
+    int signal = 0;
+    if (!SurvivesCompile(source, entry, profile, signal))
+    {
+      if (shaderBlob)
+        *shaderBlob = nullptr;
+      if (errors)
+        *errors = new ID3D10Blob(name + ": the HLSL compiler crashed on this source (signal " + std::to_string(signal) +
+                                 "); look for a name declared twice, such as a variable named after a struct\n");
+      return E_FAIL;
+    }
+    return CompileHlslUnguarded(source, name, entry, profile, shaderBlob, errors);
+  }
+
+  namespace
+  {
+  HRESULT CompileHlslUnguarded(const std::string& source, const std::string& name, const std::string& entry,
+                               const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors)
   {
     if (shaderBlob)
       *shaderBlob = nullptr;
@@ -359,6 +420,8 @@ namespace Gpu
     if (shaderBlob)
       *shaderBlob = new ID3D10Blob(std::shared_ptr<const CompiledShader>(std::move(compiled)));
     return S_OK;
+  }
+
   }
 
   HRESULT D3DX11CompileFromFileA(const char* file, const void*, void*, const char* entry, const char* profile, UINT,
