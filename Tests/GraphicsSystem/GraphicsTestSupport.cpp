@@ -19,6 +19,7 @@
 #include "Meta/BasicTypes.h"
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
+#include "Meta/TypeBuilder.h"
 #include "Meta/Variant.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
@@ -37,6 +38,18 @@ namespace GraphicsTest
   }
 
   void ProbeRenderSystem::Draw() { DrawLog().push_back(GetName().GetCString()); }
+
+  WindowEventStandIn::WindowEventStandIn() : BaseEvent(MetaType<WindowEventStandIn>::Get()) {}
+
+  void WindowEventStandIn::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<WindowEventStandIn>(meta)
+      .Base<BaseEvent>()
+      .Allocator()
+      .Copier()
+      .Member<&WindowEventStandIn::m_fullscreen>("m_fullscreen")
+      .Register();
+  }
 
   namespace
   {
@@ -72,6 +85,7 @@ namespace GraphicsTest
           MetaEntry<ResourceBase>("ResourceBase"),
           MetaEntry<ResourceManager>("ResourceManager"),
           MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
+          MetaEntry<WindowEventStandIn>("WindowEvent"),
       });
       return kTypes;
     }
