@@ -37,6 +37,16 @@ namespace Gpu
         return E_FAIL;
       }
       made = CreateGlDevice(std::move(surface));
+      // The adapter reports the GL renderer; a window's display lists its modes.
+      DisplayDescription display = GetDisplayDescription();
+      display.description = made->RendererName();
+      display.dedicatedVideoMemory = GlDedicatedVideoMemory();
+      if (window)
+      {
+        display.modes = SdlDisplayModes(window);
+        display.hasOutput = true;
+      }
+      SetDisplayDescription(display);
     }
     // OpenGL 4.5 offers everything the engine asks of level 11_0.
     if (featureLevel)

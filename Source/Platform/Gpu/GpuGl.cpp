@@ -950,6 +950,23 @@ namespace Gpu
     };
   }
 
+  SIZE_T GlDedicatedVideoMemory()
+  {
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i)
+    {
+      const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+      if (name && std::strcmp(reinterpret_cast<const char*>(name), "GL_NVX_gpu_memory_info") == 0)
+      {
+        GLint kilobytes = 0;
+        glGetIntegerv(0x9047, &kilobytes);  // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX
+        return static_cast<SIZE_T>(kilobytes) * 1024u;
+      }
+    }
+    return 0;
+  }
+
   ID3D11Device* CreateGlDevice(std::unique_ptr<GlSurface> surface)
   {
     auto shared = std::make_shared<GlShared>();

@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include "Platform/Gpu/GlSurface.h"
+#include "Platform/Gpu/GpuDxgi.h"
 #include "Platform/Gpu/Gpu.h"
 
 namespace Gpu
@@ -86,6 +87,22 @@ namespace Gpu
     auto surface = std::make_unique<SdlSurface>(window, context);
     surface->MakeCurrent();
     return surface;
+  }
+
+  std::vector<DXGI_MODE_DESC> SdlDisplayModes(uintptr_t windowId)
+  {
+    std::vector<DXGI_MODE_DESC> modes;
+    SDL_Window* window = SDL_GetWindowFromID(static_cast<Uint32>(windowId));
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    const int count = display >= 0 ? SDL_GetNumDisplayModes(display) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
+        modes.push_back({static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
+                         {static_cast<UINT>(mode.refresh_rate), 1}, DXGI_FORMAT_UNKNOWN, 0, 0});
+    }
+    return modes;
   }
 
   bool ProbeSdlGl(std::string& reason)

@@ -6,6 +6,8 @@ namespace Gpu
 {
   namespace
   {
+    UINT g_maxSamples = 4;
+
     void Record(const std::string& line) { RecordingJournal().push_back(line); }
 
     class RecordingContext : public ID3D11DeviceContext
@@ -132,7 +134,7 @@ namespace Gpu
       bool IsRecording() const override { return true; }
       bool PrepareProgram(ID3D11VertexShader* vs, ID3D11PixelShader* ps) override { return vs && ps; }
 
-      UINT m_maxSamples = 4;
+      UINT m_maxSamples = g_maxSamples;
 
     protected:
       void vRecord(const std::string& line) override { Record(line); }
@@ -140,4 +142,5 @@ namespace Gpu
   }
 
   ID3D11Device* CreateRecordingDevice() { return new RecordingDevice(); }
+  void SetRecordingMaxSamples(UINT samples) { g_maxSamples = samples; }
 }
