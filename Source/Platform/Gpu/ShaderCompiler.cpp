@@ -302,7 +302,71 @@ namespace Gpu
   namespace
   {
     HRESULT CompileHlslUnguarded(const std::string& source, const std::string& name, const std::string& entry,
-                                 const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors);
+                                 const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors)
+    {
+      if (shaderBlob)
+        *shaderBlob = nullptr;
+      if (errors)
+        *errors = nullptr;
+      auto fail = [&](const std::string& text) {
+        if (errors)
+          *errors = new ID3D10Blob(text);
+        return E_FAIL;
+      };
+      ShaderStage stage;
+      if (profile.rfind("vs_", 0) == 0)
+        stage = ShaderStage::Vertex;
+      else if (profile.rfind("ps_", 0) == 0)
+        stage = ShaderStage::Pixel;
+      else
+        return fail(name + ": unknown profile \"" + profile + "\"\n");
+      if (entry.empty())
+        return fail(name + ": no entry point\n");
+
+      EnsureGlslang();
+      const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+      glslang::TShader shader(language);
+      const char* text = source.c_str();
+      const int length = static_cast<int>(source.size());
+      const char* names = name.c_str();
+      shader.setStringsWithLengthsAndNames(&text, &length, &names, 1);
+      shader.setEntryPoint(entry.c_str());
+      shader.setSourceEntryPoint(entry.c_str());
+      shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
+      shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+      shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+      shader.setEnvTargetHlslFunctionality1();
+      shader.setHlslIoMapping(true);
+      shader.setAutoMapBindings(true);
+      shader.setAutoMapLocations(true);
+      const EShMessages messages =
+          static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+      LocalIncluder includer(Folder(name));
+      if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
+        return fail(shader.getInfoLog());
+      glslang::TProgram program;
+      program.addShader(&shader);
+      if (!program.link(messages) || !program.mapIO())
+        return fail(name + ": entry point \"" + entry + "\": " + program.getInfoLog() + shader.getInfoLog());
+
+      auto compiled = std::make_shared<CompiledShader>();
+      compiled->stage = stage;
+      compiled->entryPoint = entry;
+      compiled->profile = profile;
+      glslang::SpvOptions options;
+      options.disableOptimizer = true;  // declared inputs and constant buffers must all survive
+      options.validate = false;
+      spv::SpvBuildLogger logger;
+      glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
+      if (compiled->spirv.empty())
+        return fail(name + ": no code was generated\n" + logger.getAllMessages());
+      std::string error;
+      if (!ReflectAndTranslate(*compiled, error))
+        return fail(name + ": " + error + "\n");
+      if (shaderBlob)
+        *shaderBlob = new ID3D10Blob(std::shared_ptr<const CompiledShader>(std::move(compiled)));
+      return S_OK;
+    }
 
     // glslang dereferences null on some malformed sources (a global variable named after a
     // struct, for one: its parser falls over), and a designer's typo must not take the game
@@ -351,77 +415,6 @@ namespace Gpu
       return E_FAIL;
     }
     return CompileHlslUnguarded(source, name, entry, profile, shaderBlob, errors);
-  }
-
-  namespace
-  {
-  HRESULT CompileHlslUnguarded(const std::string& source, const std::string& name, const std::string& entry,
-                               const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors)
-  {
-    if (shaderBlob)
-      *shaderBlob = nullptr;
-    if (errors)
-      *errors = nullptr;
-    auto fail = [&](const std::string& text) {
-      if (errors)
-        *errors = new ID3D10Blob(text);
-      return E_FAIL;
-    };
-    ShaderStage stage;
-    if (profile.rfind("vs_", 0) == 0)
-      stage = ShaderStage::Vertex;
-    else if (profile.rfind("ps_", 0) == 0)
-      stage = ShaderStage::Pixel;
-    else
-      return fail(name + ": unknown profile \"" + profile + "\"\n");
-    if (entry.empty())
-      return fail(name + ": no entry point\n");
-
-    EnsureGlslang();
-    const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
-    glslang::TShader shader(language);
-    const char* text = source.c_str();
-    const int length = static_cast<int>(source.size());
-    const char* names = name.c_str();
-    shader.setStringsWithLengthsAndNames(&text, &length, &names, 1);
-    shader.setEntryPoint(entry.c_str());
-    shader.setSourceEntryPoint(entry.c_str());
-    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setHlslIoMapping(true);
-    shader.setAutoMapBindings(true);
-    shader.setAutoMapLocations(true);
-    const EShMessages messages =
-        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
-    LocalIncluder includer(Folder(name));
-    if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
-      return fail(shader.getInfoLog());
-    glslang::TProgram program;
-    program.addShader(&shader);
-    if (!program.link(messages) || !program.mapIO())
-      return fail(name + ": entry point \"" + entry + "\": " + program.getInfoLog() + shader.getInfoLog());
-
-    auto compiled = std::make_shared<CompiledShader>();
-    compiled->stage = stage;
-    compiled->entryPoint = entry;
-    compiled->profile = profile;
-    glslang::SpvOptions options;
-    options.disableOptimizer = true;  // declared inputs and constant buffers must all survive
-    options.validate = false;
-    spv::SpvBuildLogger logger;
-    glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
-    if (compiled->spirv.empty())
-      return fail(name + ": no code was generated\n" + logger.getAllMessages());
-    std::string error;
-    if (!ReflectAndTranslate(*compiled, error))
-      return fail(name + ": " + error + "\n");
-    if (shaderBlob)
-      *shaderBlob = new ID3D10Blob(std::shared_ptr<const CompiledShader>(std::move(compiled)));
-    return S_OK;
-  }
-
   }
 
   HRESULT D3DX11CompileFromFileA(const char* file, const void*, void*, const char* entry, const char* profile, UINT,
