@@ -493,7 +493,12 @@ namespace Gpu
       void vClearRenderTarget(ID3D11RenderTargetView* view, const float rgba[4]) override
       {
         m_shared->Current();
-        const GLuint fbo = Framebuffer(*m_shared, &view, 1, nullptr);
+        // A view of the bound framebuffer is cleared there: llvmpipe would otherwise end the
+        // scene to switch framebuffers for the clear.
+        GLuint fbo = 0;
+        GLint drawBuffer = 0;
+        if (!BoundAttachment(view, fbo, drawBuffer))
+          fbo = Framebuffer(*m_shared, &view, 1, nullptr);
         // Direct3D's clears ignore the write mask; GL's obey it.
         m_applied.fixedValid = false;
         glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -502,16 +507,18 @@ namespace Gpu
         {
           const GLuint values[4] = {static_cast<GLuint>(std::max(0.0f, rgba[0])), static_cast<GLuint>(std::max(0.0f, rgba[1])),
                                     static_cast<GLuint>(std::max(0.0f, rgba[2])), static_cast<GLuint>(std::max(0.0f, rgba[3]))};
-          glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
+          glClearNamedFramebufferuiv(fbo, GL_COLOR, drawBuffer, values);
         }
         else
-          glClearNamedFramebufferfv(fbo, GL_COLOR, 0, rgba);
+          glClearNamedFramebufferfv(fbo, GL_COLOR, drawBuffer, rgba);
       }
 
       void vClearDepth(ID3D11DepthStencilView* view, float depth) override
       {
         m_shared->Current();
-        const GLuint fbo = Framebuffer(*m_shared, nullptr, 0, view);
+        const bool bound = m_applied.depthView == view && m_applied.framebufferGeneration == m_shared->framebufferGeneration &&
+                           m_applied.viewCount != ~0u;
+        const GLuint fbo = bound ? m_applied.fbo : Framebuffer(*m_shared, nullptr, 0, view);
         m_applied.fixedValid = false;
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
@@ -530,9 +537,7 @@ namespace Gpu
         D3D11_BUFFER_DESC desc;
         buffer->GetDesc(&desc);
         // A fresh store each time: the driver need not wait for draws that still read the old one.
-        void* target = glMapNamedBufferRange(BufferName(buffer), 0, desc.ByteWidth, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-        std::memcpy(target, buffer->Contents().data(), desc.ByteWidth);
-        glUnmapNamedBuffer(BufferName(buffer));
+        glNamedBufferData(BufferName(buffer), desc.ByteWidth, buffer->Contents().data(), GL_DYNAMIC_DRAW);
       }
 
       void vDraw(bool indexed, UINT count, UINT start, int baseVertex) override
@@ -592,6 +597,20 @@ namespace Gpu
       void vClearState() override { m_applied = Applied(); }
 
     private:
+      bool BoundAttachment(const ID3D11RenderTargetView* view, GLuint& fbo, GLint& drawBuffer) const
+      {
+        if (m_applied.viewCount == ~0u || m_applied.framebufferGeneration != m_shared->framebufferGeneration)
+          return false;
+        for (UINT i = 0; i < m_applied.viewCount; ++i)
+          if (m_applied.views[i] == view)
+          {
+            fbo = m_applied.fbo;
+            drawBuffer = static_cast<GLint>(i);
+            return true;
+          }
+        return false;
+      }
+
       // What the last draw left in GL, by the objects it came from.
       struct Applied
       {
@@ -600,6 +619,7 @@ namespace Gpu
         const void* views[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT] = {};
         UINT viewCount = ~0u;
         const void* depthView = nullptr;
+        GLuint fbo = 0;
         unsigned framebufferGeneration = ~0u;
         bool fixedValid = false;
         const void* rasterizer = nullptr;
@@ -628,8 +648,8 @@ namespace Gpu
         }
         if (same)
           return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER,
-                          Framebuffer(*m_shared, views, m_state.renderTargetCount, m_state.depthView.Get()));
+        m_applied.fbo = Framebuffer(*m_shared, views, m_state.renderTargetCount, m_state.depthView.Get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_applied.fbo);
         m_applied.viewCount = m_state.renderTargetCount;
         for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i)
           m_applied.views[i] = views[i];
