@@ -7,6 +7,7 @@
 #include "Core/PlatformOptions.h"
 #include "Core/ResourceManager.h"
 #include "Core/WinGameClock.h"
+#include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "Input/InputSuperSystem.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
@@ -55,6 +56,7 @@ namespace Glimmerfen
     ChoosePlatformLayers();
     InstallPadRumble();
     WindowSuperSystem* window = GF_NEW(WindowSuperSystem)();
+    GraphicsSuperSystem* graphics = GF_NEW(GraphicsSuperSystem)();
     InputSuperSystem* input = GF_NEW(InputSuperSystem)();
     AudioSuperSystem* audio = GF_NEW(AudioSuperSystem)();
     InterpolationSystem* interpolation = GF_NEW(InterpolationSystem)();
@@ -65,6 +67,7 @@ namespace Glimmerfen
     Publish(factory);
     Publish(scripting);
     Publish(resources);
+    Publish(graphics);
     Publish(window);
     Publish(input);
     Publish(audio);
@@ -75,6 +78,7 @@ namespace Glimmerfen
     core->AddSuperSystem(factory);
     core->AddSuperSystem(window);
     core->AddSuperSystem(resources);
+    core->AddSuperSystem(graphics);
     core->AddSuperSystem(input);
     core->AddSuperSystem(audio);
     core->AddSuperSystem(interpolation);

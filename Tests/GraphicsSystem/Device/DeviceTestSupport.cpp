@@ -7,6 +7,8 @@
 #include "Math/MathTypes.h"
 #include "Meta/MetaRegistration.h"
 #include "Meta/MetaTypes.h"
+#include "Platform/Gpu/GpuGl.h"
+#include "WindowsSystem/WindowsTypes.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -30,7 +32,7 @@ namespace GraphicsTest
     std::span<const MetaListEntry> Types()
     {
       static const std::vector<MetaListEntry> kTypes =
-          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()});
+          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), WindowsTypes(), GraphicsTypes()});
       return kTypes;
     }
 
@@ -55,6 +57,8 @@ namespace GraphicsTest
   void DeviceFixture::StartGraphics(int width, int height, Gpu::BackEnd backEnd, const std::string& root)
   {
     Gpu::SetBackEnd(backEnd);
+    Gpu::SetGlDebugContexts(true);
+    Gpu::GlDebugErrors().clear();
     m_core = GF_NEW(Core)();
     m_core->SetGameClock(GF_NEW(WinGameClock)(
         WinGameClock::Counter{[this] { return m_time; }, [] { return int64_t{1000000000}; }}));
@@ -80,6 +84,7 @@ namespace GraphicsTest
     ShaderHandle::ForgetResourceManager();
     ReleaseMetaTypes();
     Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+    EXPECT_TRUE(Gpu::GlDebugErrors().empty()) << Gpu::GlDebugErrors().front();
   }
 
   void DeviceFixture::ShutDownCore()

@@ -10,6 +10,7 @@
 #include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsSystem/Device/RenderTargetManager.h"
 #include "GraphicsSystem/Device/SamplerBank.h"
+#include "WindowsSystem/WindowEvents.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -299,6 +300,19 @@ namespace
     m_graphics->SetShadowQuality(1);
     EXPECT_EQ(1u, m_graphicsConfig->shadowQuality);
     SetDisplayModeHook(nullptr);
+  }
+
+  TEST_F(GraphicsSuperSystemTest, AWindowResizeSetsTheSwapChainsFullScreenStateFromTheEvent)
+  {
+    StartGraphics(320, 240);
+    Gpu::RecordingJournal().clear();
+    WindowEvent event;
+    event.m_fullscreen = true;
+    m_core->GetDispatcher()->Dispatch("HW_WindowResize", &event, 0.0f);
+    event.m_fullscreen = false;
+    m_core->GetDispatcher()->Dispatch("HW_WindowResize", &event, 0.0f);
+    EXPECT_EQ((std::vector<std::string>{"SetFullscreenState 1", "SetFullscreenState 0"}), Gpu::RecordingJournal());
+    EXPECT_EQ(0u, JournalCount("ResizeBuffers")) << "the targets are not resized by it";
   }
 
   TEST_F(GraphicsSuperSystemTest, TheInstanceIsReportedMissingBeforeStartUp)
