@@ -3,22 +3,11 @@
 #include "Core/GameObjectComposition.h"
 #include "GraphicsSystem/Components/Camera.h"
 #include "GraphicsSystem/Components/Skeleton.h"
-#include "GraphicsSystem/GraphicsEvent.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "Meta/TypeBuilder.h"
 
 namespace Glimmerfen
 {
-  void GraphicsEvent::RegisterMeta(MetaData& meta)
-  {
-    Meta::TypeBuilder<GraphicsEvent>(meta)
-      .Base<BaseEvent>()
-      .Allocator()
-      .Copier()
-      .Member<&GraphicsEvent::width>("width")
-      .Member<&GraphicsEvent::height>("height")
-      .Register();
-  }
-
   void Camera::RegisterMeta(MetaData& meta)
   {
     Meta::TypeBuilder<Camera>(meta)

@@ -18,7 +18,7 @@
 #include "Core/WindowConfig.h"
 #include "GraphicsSystem/Components/Camera.h"
 #include "GraphicsSystem/Components/Skeleton.h"
-#include "GraphicsSystem/GraphicsEvent.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 #include "Math/Vector3.h"
 #include "Core/CoreTypes.h"

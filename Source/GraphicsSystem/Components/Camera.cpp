@@ -6,7 +6,7 @@
 #include "Core/Transform.h"
 #include "GraphicsSystem/Components/CameraSettings.h"
 #include "GraphicsSystem/Components/ScreenMatrices.h"
-#include "GraphicsSystem/GraphicsEvent.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "Utilities/ErrorReport.h"
 
 namespace Glimmerfen

@@ -11,7 +11,7 @@
 #include "GraphicsSystem/Components/Camera.h"
 #include "GraphicsSystem/Components/CameraSettings.h"
 #include "GraphicsSystem/Components/ScreenMatrices.h"
-#include "GraphicsSystem/GraphicsEvent.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsTestSupport.h"
 #include "Meta/MetaData.h"
 #include "Support/GfTest.h"

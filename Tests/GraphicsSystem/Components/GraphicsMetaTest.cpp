@@ -8,7 +8,7 @@
 #include "GameContent.h"
 #include "GraphicsSystem/Components/Camera.h"
 #include "GraphicsSystem/Components/Skeleton.h"
-#include "GraphicsSystem/GraphicsEvent.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsTestSupport.h"
 #include "Meta/MetaData.h"
 #include "Meta/PropertyHolder.h"

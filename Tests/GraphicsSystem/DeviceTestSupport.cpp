@@ -1,0 +1,131 @@
+#include "DeviceTestSupport.h"
+
+#include "Core/BaseEvent.h"
+#include "Core/CoreTypes.h"
+#include "Core/CoreEvents.h"
+#include "Core/DataBank.h"
+#include "Core/GameClock.h"
+#include "Core/ResourceBase.h"
+#include "Core/ResourceFactoryBase.h"
+#include "Core/Space.h"
+#include "Core/SubSystem.h"
+#include "Core/SuperSystem.h"
+#include "Core/WinGameClock.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
+#include "GraphicsSystem/Device/ShaderHandle.h"
+#include "GraphicsSystem/Device/ShaderResource.h"
+#include "GraphicsSystem/GraphicsTypes.h"
+#include "Math/MathTypes.h"
+#include "Math/Vector3.h"
+#include "Meta/BasicTypes.h"
+#include "Meta/MetaFunction.h"
+#include "Meta/MetaRegistration.h"
+#include "Meta/MetaTypes.h"
+#include "Meta/Variant.h"
+#include "Support/GfTest.h"
+#include "Utilities/Allocator.h"
+
+namespace GraphicsTest
+{
+  std::vector<std::string>& DrawLog()
+  {
+    static std::vector<std::string> log;
+    return log;
+  }
+
+  ProbeRenderSystem::ProbeRenderSystem(const char* name, int priority) : GraphicsSubSystem(HashString(name))
+  {
+    m_priority = priority;
+  }
+
+  void ProbeRenderSystem::Draw() { DrawLog().push_back(GetName().GetCString()); }
+
+  namespace
+  {
+    std::span<const MetaListEntry> Types()
+    {
+      static const std::vector<MetaListEntry> kTypes =
+          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()});
+      return kTypes;
+    }
+
+    template <typename T>
+    T* Publish(Core* core, T* system)
+    {
+      if (MetaData* meta = GetMeta<T>())
+        meta->InstanceToHandle(system);
+      core->AddSuperSystem(system);
+      return system;
+    }
+  }
+
+  void DeviceFixture::SetUp()
+  {
+    RegisterMetaTypes(Types());
+    DrawLog().clear();
+    Gpu::RecordingJournal().clear();
+    Gpu::RecordedDraws().clear();
+  }
+
+  void DeviceFixture::StartGraphics(int width, int height, Gpu::BackEnd backEnd, const std::string& root)
+  {
+    Gpu::SetBackEnd(backEnd);
+    m_core = GF_NEW(Core)();
+    m_core->SetGameClock(GF_NEW(WinGameClock)(
+        WinGameClock::Counter{[this] { return m_time; }, [] { return int64_t{1000000000}; }}));
+    m_resources = Publish(m_core, GF_NEW(ResourceManager)(root.empty() ? GfTest::FixturePath("Graphics/Resources/") : root));
+    m_resources->SetDirectoryWatch(nullptr);
+    m_graphics = Publish(m_core, GF_NEW(GraphicsSuperSystem)());
+    m_config = GF_NEW(GameObjectComposition)();
+    m_window = GF_NEW(WindowConfig)();
+    m_window->width = width;
+    m_window->height = height;
+    m_graphicsConfig = GF_NEW(GraphicsConfig)();
+    m_config->AddChild(m_window);
+    m_config->AddChild(m_graphicsConfig);
+    m_graphics->StartUp(m_config->GetHandle());
+  }
+
+  void DeviceFixture::TearDown()
+  {
+    ShutDownCore();
+    if (m_config)
+      GF_DELETE(m_config);
+    m_config = nullptr;
+    ShaderHandle::ForgetResourceManager();
+    ReleaseMetaTypes();
+    Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+  }
+
+  void DeviceFixture::ShutDownCore()
+  {
+    if (m_core)
+    {
+      for (const GfTest::Report& report : GfTest::TakeReports())
+        if (report.level == 1)
+          ADD_FAILURE() << "untaken report: " << report.text;
+      // Without a Factory the Core's shut-down reports that it has none to destroy spaces with.
+      m_core->ShutDown();
+      for (const GfTest::Report& report : GfTest::TakeReports())
+        if (report.message != "No sytem to return")
+          ADD_FAILURE() << "unexpected report at shut-down: " << report.text;
+    }
+    m_core = nullptr;
+  }
+
+  Gpu::D3D11_TEXTURE2D_DESC DescOf(Gpu::ID3D11Texture2D* texture)
+  {
+    Gpu::D3D11_TEXTURE2D_DESC desc{};
+    if (texture)
+      texture->GetDesc(&desc);
+    return desc;
+  }
+
+  size_t JournalCount(const std::string& start)
+  {
+    size_t n = 0;
+    for (const std::string& line : Gpu::RecordingJournal())
+      n += line.rfind(start, 0) == 0;
+    return n;
+  }
+}
