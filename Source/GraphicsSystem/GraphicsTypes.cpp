@@ -4,6 +4,7 @@
 #include "GraphicsSystem/Components/Skeleton.h"
 #include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
+#include "GraphicsSystem/Renderers/DebugRenderSystem.h"
 
 namespace Glimmerfen
 {
@@ -15,6 +16,7 @@ namespace Glimmerfen
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
         MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
+        MetaEntry<DebugRenderSystem>("DebugRenderSystem"),
     };
     return kTypes;
   }
