@@ -13,6 +13,7 @@
 #include "Meta/Variant.h"
 #include "Scripting/Debugger.h"
 #include "Scripting/ScriptingSuperSystem.h"
+#include "Torvane/DebugDrawLink.h"
 #include "Torvane/WinMain.h"
 #include "Utilities/Allocator.h"
 
@@ -37,6 +38,8 @@ namespace Glimmerfen
     ScriptingSuperSystem* scripting = GF_NEW(ScriptingSuperSystem)();
     // The script debugger answers "BreakPoint()" from here on (keys from the terminal).
     Python::InstallScriptDebugger();
+    // Physics debug drawing goes to the space's debug renderer.
+    InstallDebugDrawLink();
     Factory* factory = GF_NEW(Factory)();
     GraphicsSuperSystem* graphics = GF_NEW(GraphicsSuperSystem)();
     InterpolationSystem* interpolation = GF_NEW(InterpolationSystem)();

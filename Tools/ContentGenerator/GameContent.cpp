@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ScreenContent.h"
+
 namespace Content
 {
   namespace
@@ -214,6 +216,7 @@ namespace Content
     ok = Save(folder + "/arm.skel", SkeletonFile(ArmSkeleton(kArmBones))) && ok;
     ok = Save(folder + "/arm_wave.anim", AnimationFile({ArmWave(kArmBones, 2.0f)})) && ok;
     ok = Save(folder + "/arm_idle.anim", AnimationFile({ArmIdle(kArmBones)})) && ok;
+    ok = WriteScreenContent(folder) && ok;
     return ok;
   }
 
@@ -230,6 +233,10 @@ namespace Content
          ok;
     ok = Save(folder + "/SkeletonFile/arm.skel", SkeletonFile(ArmSkeleton(3))) && ok;
     ok = Save(folder + "/AnimationFile/arm_wave.anim", AnimationFile({ArmIdle(2), ArmWave(2, 1.0f)})) && ok;
+    FontAtlas atlas;
+    std::string problem;
+    ok = RenderFontAtlas(kFontSource, atlas, problem) && SaveFile(folder + "/FontData/fontdata.txt", atlas.glyphLines) &&
+         ok;
     return ok;
   }
 }

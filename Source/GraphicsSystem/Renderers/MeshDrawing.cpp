@@ -96,13 +96,9 @@ namespace Glimmerfen
     static DeviceMeshUploader uploader;
     static DeviceTextureLoader loader;
     static GraphicsCameraSettings cameraSettings;
-    static const bool installed = [] {
-      SetMeshGpuUploader(&uploader);
-      SetTextureLoader(&loader);
-      SetCameraSettingsSource(&cameraSettings);
-      return true;
-    }();
-    (void)installed;
+    SetMeshGpuUploader(&uploader);
+    SetTextureLoader(&loader);
+    SetCameraSettingsSource(&cameraSettings);
   }
 
   void DrawMesh(MeshResource& mesh)

@@ -6,8 +6,9 @@ namespace Glimmerfen
 {
   class MeshResource;
 
-  // Installs the mesh uploader, the texture loader and the camera settings of the device layer (once; later calls do
-  // nothing). Every renderer calls it before it makes a mesh.
+  // Installs the mesh uploader, the texture loader and the camera settings of the device layer
+  // (again at each call, so that they replace any others). Every renderer calls it before it
+  // makes a mesh or asks for a texture.
   void InstallDeviceResourceHooks();
 
   // Draws all of the mesh's indices with its topology and stride; uploads it first if needed.

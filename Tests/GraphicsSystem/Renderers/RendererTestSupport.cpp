@@ -53,7 +53,9 @@ namespace GraphicsTest
     image.width = static_cast<int>(desc.BufferDesc.Width);
     image.height = static_cast<int>(desc.BufferDesc.Height);
     image.rgba = swapChain->LastPresentedFrame();
-    if (image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    // The recording back-end presents no pixels.
+    if (!m_graphics->GetDeviceManager()->m_device->IsRecording() &&
+        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
     {
       ADD_FAILURE() << "no frame was presented";
       image.width = image.height = 0;

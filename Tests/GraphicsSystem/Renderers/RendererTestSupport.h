@@ -29,7 +29,8 @@ namespace GraphicsTest
   {
   protected:
     void StartGame(int width, int height, Gpu::BackEnd backEnd);
-    // One frame: the back buffer cleared, the systems drawn in priority order, presented.
+    // One frame: the back buffer cleared, the systems drawn in priority order, presented (the
+    // image is empty on the recording back-end).
     Image Frame(std::initializer_list<GraphicsSubSystem*> systems);
   };
 }

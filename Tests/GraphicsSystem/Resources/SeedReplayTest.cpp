@@ -13,6 +13,7 @@
 #include "GraphicsSystem/Resources/MeshResource.h"
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
+#include "GraphicsSystem/Text/Font.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -46,6 +47,11 @@ namespace GraphicsTest
         made = SkeletonFactory::Read(chunks, "seed");
       else if (reader == "AnimationFile")
         made = AnimationFactory::Read(chunks, "seed");
+      else if (reader == "FontData")
+      {
+        Glyph glyphs[kGlyphCount];
+        return ReadFontBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size(), glyphs, "seed");
+      }
       else
         ADD_FAILURE() << "no reader for seed folder " << reader;
       if (made)
@@ -88,7 +94,8 @@ namespace GraphicsTest
           // A cut binary file lacks bytes it promised; each one is refused with a report.
           const bool made = Read(reader, shorter);
           const auto reports = GfTest::TakeReports();
-          if (reader != "MeshText")
+          // A text file cut at a line's end or inside its last number can still be whole.
+          if (reader != "MeshText" && reader != "FontData")
           {
             EXPECT_FALSE(made) << seed.path() << " cut at " << cut;
             EXPECT_GE(reports.size(), 1u) << seed.path() << " cut at " << cut;
