@@ -1,9 +1,11 @@
 #include "GraphicsSystem/GraphicsTypes.h"
 
+#include "GraphicsSystem/Components/BitmapComponent.h"
 #include "GraphicsSystem/Components/Camera.h"
 #include "GraphicsSystem/Components/Skeleton.h"
 #include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
+#include "GraphicsSystem/Renderers/BitmapRenderSystem.h"
 #include "GraphicsSystem/Renderers/DebugRenderSystem.h"
 
 namespace Glimmerfen
@@ -11,11 +13,13 @@ namespace Glimmerfen
   MetaTypeList GraphicsTypes()
   {
     static const MetaListEntry kTypes[] = {
+        MetaEntry<BitmapComponent>("BitmapComponent"),
         MetaEntry<Camera>("Camera"),
         MetaEntry<Skeleton>("Skeleton"),
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
         MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
+        MetaEntry<BitmapRenderSystem>("BitmapRenderSystem"),
         MetaEntry<DebugRenderSystem>("DebugRenderSystem"),
     };
     return kTypes;
