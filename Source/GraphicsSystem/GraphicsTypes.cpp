@@ -7,6 +7,7 @@
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "GraphicsSystem/Renderers/BitmapRenderSystem.h"
 #include "GraphicsSystem/Renderers/DebugRenderSystem.h"
+#include "GraphicsSystem/Renderers/PostProcessSystem.h"
 
 namespace Glimmerfen
 {
@@ -19,6 +20,7 @@ namespace Glimmerfen
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
         MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
+        MetaEntry<PostProcessSystem>("PostProcessSystem"),
         MetaEntry<BitmapRenderSystem>("BitmapRenderSystem"),
         MetaEntry<DebugRenderSystem>("DebugRenderSystem"),
     };

@@ -4,6 +4,7 @@
 #include "GraphicsSystem/Components/BitmapComponent.h"
 #include "GraphicsSystem/Renderers/BitmapRenderSystem.h"
 #include "GraphicsSystem/Renderers/DebugRenderSystem.h"
+#include "GraphicsSystem/Renderers/PostProcessSystem.h"
 #include "Meta/TypeBuilder.h"
 
 namespace Glimmerfen
@@ -36,6 +37,28 @@ namespace Glimmerfen
       .Method<&Self::GetTint>("GetTint")
       .Method<&Self::SetAlpha>("SetAlpha")
       .Method<&Self::GetAlpha>("GetAlpha")
+      .Register();
+  }
+
+  void PostProcessSystem::RegisterMeta(MetaData& meta)
+  {
+    using Self = PostProcessSystem;
+    Meta::TypeBuilder<Self>(meta)
+      .Base<SubSystem>()
+      .SubSystem()
+      .Allocator()
+      .Member<&Self::m_instagramness>("m_instagramness")
+      .Member<&Self::m_exposure>("m_exposure")
+      .Member<&Self::m_brightCutOff>("m_brightCutOff")
+      .Member<&Self::m_renderDOF>("m_renderDOF")
+      .Member<&Self::m_renderHDR>("m_renderHDR")
+      .Member<&Self::m_renderGlow>("m_renderGlow")
+      .Member<&Self::m_focusDistance>("m_focusDistance")
+      .Member<&Self::m_FocusRadius>("m_FocusRadius")
+      .Method<&Self::AddToDrawQueue>("AddToDrawQueue")
+      .Method<&Self::SetDOF_Distance>("SetDOF_Distance")
+      .Method<&Self::GetDOF_Distance>("GetDOF_Distance")
+      .Method<&Self::SetDOF_Range>("SetDOF_Range")
       .Register();
   }
 
