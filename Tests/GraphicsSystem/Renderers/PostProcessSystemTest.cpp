@@ -39,21 +39,31 @@ namespace
   };
   const char* const kTargets[] = {"backbuffer", "hdr", "frame", "glow", "glowblur", "blur", "luminance"};
 
-  // A white rectangle drawn into one named target, with the bitmap shader.
-  class RectangleInto : public GraphicsSubSystem
+  // Stands in for the scene renderer: clears one named target to a colour and draws a white
+  // rectangle into it (none when its width is 0), with the bitmap shader.
+  class Painter : public GraphicsSubSystem
   {
   public:
-    RectangleInto(const char* target, int width, int height, float x, float y)
-      : GraphicsSubSystem(HashString("RectangleInto")), m_target(target)
+    Painter(const char* target, const std::array<float, 4>& clear, int width = 0, int height = 0, float x = 0,
+            float y = 0)
+      : GraphicsSubSystem(HashString("Painter")), m_target(target), m_clear(clear), m_width(width)
     {
       m_priority = 6;
       m_shader.Load(HashString("Bitmap.hlsl"), HashString("BITMAP_VS"), HashString("BITMAP_PS"));
-      m_bitmap.Initialize(HashString("white.png"), width, height, x, y);
+      if (width > 0)
+        m_bitmap.Initialize(HashString("white.png"), width, height, x, y);
     }
     void Draw() override
     {
       DeviceContext* context = DeviceContext::Get();
       RenderTarget* target = RenderTargetManager::GetTarget(HashString(m_target));
+      float kept[4];
+      std::memcpy(kept, target->clearColour, sizeof kept);
+      std::memcpy(target->clearColour, m_clear.data(), sizeof kept);
+      context->ClearRenderTargets(&target, 1);
+      std::memcpy(target->clearColour, kept, sizeof kept);
+      if (m_width == 0)
+        return;
       context->SetRenderTargets(&target, 1, nullptr);
       context->SetRasterizerState(kCullBackClockwiseFront);
       m_bitmap.UpdateBuffers(static_cast<int>(m_bitmap.m_x), static_cast<int>(m_bitmap.m_y));
@@ -75,9 +85,13 @@ namespace
 
   private:
     const char* m_target;
+    std::array<float, 4> m_clear;
+    int m_width;
     ShaderHandle m_shader;
     BitmapComponent m_bitmap;
   };
+
+  const std::array<float, 4> kBlack = {0, 0, 0, 1};
 
   class PostProcessSystemTest : public RendererFixture
   {
@@ -238,5 +252,84 @@ namespace
       m_post = nullptr;
       ShutDownCore();
     }
+  }
+
+  // A white square of 20 pixels in the middle of 160 x 120: its pixels span x 70..89.
+  TEST_F(PostProcessSystemTest, OnTheGpuAnEmissiveSquareGlowsBeyondItsEdgeAndWithoutGlowItDoesNot)
+  {
+    StartOnGpu(160, 120);
+    Make(false, false);
+    for (const bool emissive : {true, false})
+    {
+      Painter scene("backbuffer", kBlack, 20, 20, 0.5f, 0.5f);
+      Painter glow("glow", {0, 0, 0, 0}, emissive ? 20 : 0, 20, 0.5f, 0.5f);
+      const Image image = Frame({&scene, &glow, m_post});
+      const int beyond = image.CountAbove(0, 8, 93, 55, 96, 65) + image.CountAbove(0, 8, 63, 55, 66, 65);
+      EXPECT_EQ(255, image.At(80, 60)[0]) << "the square itself";
+      if (emissive)
+      {
+        EXPECT_EQ(2 * 4 * 11, beyond) << "3 to 6 pixels beyond both edges are lit";
+        if (beyond != 2 * 4 * 11)
+          image.Keep("PostProcessSystemTest-glow");
+      }
+      else
+      {
+        EXPECT_EQ(0, beyond) << "no glow, no light beyond the edge";
+      }
+    }
+  }
+
+  // The left half of the frame white, the right black; the main depth is cleared to the far plane,
+  // so every pixel is 1000 units away.
+  TEST_F(PostProcessSystemTest, OnTheGpuDepthOfFieldBlursAnEdgeOutOfFocusAndKeepsItSharpInFocus)
+  {
+    StartOnGpu(160, 120);
+    Make(false, true);
+    Painter glow("glow", {0, 0, 0, 0});
+    Painter frame("frame", {0, 0, 0, 1}, 80, 120, 0.25f, 0.5f);
+    struct Case
+    {
+      float focus, range;
+      bool sharp;
+    };
+    for (const Case c : {Case{1000, 50, true}, Case{5, 2, false}})
+    {
+      m_post->SetDOF_Distance(c.focus);
+      m_post->SetDOF_Range(c.range);
+      const Image image = Frame({&glow, &frame, m_post});
+      int greys = 0;
+      for (int x = 70; x < 90; ++x)
+        greys += image.At(x, 60)[0] > 20 && image.At(x, 60)[0] < 235;
+      if (c.sharp)
+      {
+        EXPECT_GT(image.At(76, 60)[0], 240);
+        EXPECT_LT(image.At(83, 60)[0], 15);
+        EXPECT_LE(greys, 2) << "in focus the edge stays sharp";
+      }
+      else
+      {
+        EXPECT_GE(greys, 4) << "out of focus the edge is spread over greys";
+      }
+      if (c.sharp ? greys > 2 : greys < 4)
+        image.Keep(c.sharp ? "PostProcessSystemTest-sharp" : "PostProcessSystemTest-blurred");
+    }
+  }
+
+  TEST_F(PostProcessSystemTest, OnTheGpuAHigherExposureRaisesTheMeanLuminance)
+  {
+    StartOnGpu(160, 120);
+    Make(true, false);
+    Painter glow("glow", {0, 0, 0, 0});
+    Painter hdr("hdr", {0.2f, 0.15f, 0.1f, 1}, 60, 40, 0.3f, 0.6f);
+    double previous = -1;
+    for (const float exposure : {0.25f, 1.0f, 4.0f})
+    {
+      m_post->m_exposure = exposure;
+      const Image image = Frame({&glow, &hdr, m_post});
+      const double mean = 0.2126 * image.Mean(0) + 0.7152 * image.Mean(1) + 0.0722 * image.Mean(2);
+      EXPECT_GT(mean, previous + 1.0) << "exposure " << exposure;
+      previous = mean;
+    }
+    EXPECT_LT(previous, 255.0) << "tone mapped, not burnt white";
   }
 }
