@@ -21,6 +21,8 @@
 #include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
 #include "Meta/MetaTypes.h"
+#include "Meta/TypeBuilder.h"
+#include "Platform/Gpu/GpuGl.h"
 #include "Meta/Variant.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
@@ -40,12 +42,25 @@ namespace GraphicsTest
 
   void ProbeRenderSystem::Draw() { DrawLog().push_back(GetName().GetCString()); }
 
+  WindowEventStandIn::WindowEventStandIn() : BaseEvent(MetaType<WindowEventStandIn>::Get()) {}
+
+  void WindowEventStandIn::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<WindowEventStandIn>(meta)
+      .Base<BaseEvent>()
+      .Allocator()
+      .Copier()
+      .Member<&WindowEventStandIn::m_fullscreen>("m_fullscreen")
+      .Register();
+  }
+
   namespace
   {
     std::span<const MetaListEntry> Types()
     {
       static const std::vector<MetaListEntry> kTypes =
-          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()});
+          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()},
+                            {MetaEntry<WindowEventStandIn>("WindowEvent")});
       return kTypes;
     }
 
@@ -70,6 +85,8 @@ namespace GraphicsTest
   void DeviceFixture::StartGraphics(int width, int height, Gpu::BackEnd backEnd, const std::string& root)
   {
     Gpu::SetBackEnd(backEnd);
+    Gpu::SetGlDebugContexts(true);
+    Gpu::GlDebugErrors().clear();
     m_core = GF_NEW(Core)();
     m_core->SetGameClock(GF_NEW(WinGameClock)(
         WinGameClock::Counter{[this] { return m_time; }, [] { return int64_t{1000000000}; }}));
@@ -95,6 +112,7 @@ namespace GraphicsTest
     ShaderHandle::ForgetResourceManager();
     ReleaseMetaTypes();
     Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+    EXPECT_TRUE(Gpu::GlDebugErrors().empty()) << Gpu::GlDebugErrors().front();
   }
 
   void DeviceFixture::ShutDownCore()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/BaseEvent.h"
 #include "Core/Core.h"
 #include "Core/GameObjectComposition.h"
 #include "Core/GraphicsConfig.h"
@@ -35,6 +36,15 @@ namespace GraphicsTest
     void vInit() override {}
     void vDeInit() override {}
     void vUpdate(UpdateEvent*) override {}
+  };
+
+  // Stands in for the window system's "WindowEvent": the graphics system reads m_fullscreen by name.
+  class WindowEventStandIn : public BaseEvent
+  {
+  public:
+    WindowEventStandIn();
+    static void RegisterMeta(MetaData& meta);
+    bool m_fullscreen = false;
   };
 
   class DeviceFixture : public testing::Test

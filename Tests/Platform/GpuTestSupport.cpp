@@ -20,6 +20,7 @@ namespace GpuTest
   void GlDeviceTest::SetUp()
   {
     SetBackEnd(BackEnd::OpenGl);
+    SetGlDebugContexts(true);
     GlDebugErrors().clear();
     const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0};
     D3D_FEATURE_LEVEL level;

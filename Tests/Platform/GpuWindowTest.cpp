@@ -99,6 +99,7 @@ float4 BandsPS(PixelIn input) : SV_TARGET { return input.uv.y < 0.5 ? float4(1, 
 
     GlDebugErrors().clear();
     SetBackEnd(BackEnd::OpenGl);
+    SetGlDebugContexts(true);
     ID3D11Device* device = nullptr;
     ID3D11DeviceContext* context = nullptr;
     ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,

@@ -171,6 +171,24 @@ float4 PS() : SV_TARGET { return colour; }
     }
   }
 
+  TEST(ShaderCompilerTest, ASourceThatCrashesTheCompilerIsAnErrorNotACrash)
+  {
+    // glslang dereferences null on a global variable named after a struct.
+    const char* source = "struct P { float4 p; };\nfloat P;\nfloat4 PS() : SV_TARGET { return 1; }\n";
+    ID3D10Blob* code = nullptr;
+    ID3D10Blob* errors = nullptr;
+    EXPECT_EQ(E_FAIL, CompileHlsl(source, "typo.hlsl", "PS", "ps_4_0", &code, &errors));
+    EXPECT_EQ(nullptr, code);
+    ASSERT_NE(nullptr, errors);
+    const std::string text = static_cast<const char*>(errors->GetBufferPointer());
+    EXPECT_EQ(0u, text.find("typo.hlsl: the HLSL compiler crashed")) << text;
+    errors->Release();
+    // The same file mended compiles.
+    ASSERT_EQ(S_OK, CompileHlsl("struct P { float4 p; };\nfloat Q;\nfloat4 PS() : SV_TARGET { return Q; }\n", "typo.hlsl",
+                                "PS", "ps_4_0", &code, &errors));
+    code->Release();
+  }
+
   TEST(ShaderCompilerTest, ABlockGlCannotExpressIsRefusedWithAReason)
   {
     // fogColour lands at offset 132, which no GL block layout can place.

@@ -66,9 +66,9 @@ namespace Glimmerfen
       m_device = Gpu::CreateRecordingDevice();
       m_device->GetImmediateContext(&m_context);
     }
-    // The adapter is named after the GL renderer; the recording device keeps a name a test set.
+    // The GL device names the adapter after its renderer; the recording one keeps a name a test set.
     Gpu::DisplayDescription display = Gpu::GetDisplayDescription();
-    if (!m_device->IsRecording() || display.description.empty())
+    if (display.description.empty())
     {
       display.description = m_device->RendererName();
       Gpu::SetDisplayDescription(display);

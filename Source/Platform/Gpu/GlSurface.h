@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Gpu
 {
+  struct DXGI_MODE_DESC;
   class GlSurface
   {
   public:
@@ -22,9 +24,15 @@ namespace Gpu
 
   protected:
     virtual void vMakeCurrent() = 0;
+    // Whether this context is the thread's current one (another may have been made current by
+    // code outside the layer).
+    virtual bool vIsCurrent() const = 0;
     // The surface forgets being current when it dies.
     void Forget();
   };
+
+  // The modes of the window's display as SDL lists them (refresh 0 where SDL does not know it).
+  std::vector<DXGI_MODE_DESC> SdlDisplayModes(uintptr_t window);
 
   std::unique_ptr<GlSurface> CreateEglSurface(std::string& error);
   std::unique_ptr<GlSurface> CreateSdlSurface(uintptr_t window, std::string& error);

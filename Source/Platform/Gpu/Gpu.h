@@ -249,6 +249,9 @@ namespace Gpu
     virtual UINT MaxSamples() const = 0;
     virtual bool ReadTexture(ID3D11Texture2D* texture, UINT mip, std::vector<uint8_t>& bytes) = 0;
     virtual bool IsRecording() const = 0;
+    // Links the pair now rather than at its first draw (start-up can pay for it up front); false
+    // when the pair cannot draw.
+    virtual bool PrepareProgram(ID3D11VertexShader* vs, ID3D11PixelShader* ps) = 0;
 
   protected:
     virtual HRESULT vCreateInputLayout(std::vector<ID3D11InputLayout::Element> elements,
@@ -282,6 +285,11 @@ namespace Gpu
   // The reason the last failed call of this layer gave (device creation, a GL link).
   const std::string& LastError();
   void SetLastError(std::string reason);
+
+  // GL contexts made from now on are debug contexts, whose driver checks every call (tests ask
+  // for them; they cost the game time).
+  void SetGlDebugContexts(bool debug);
+  bool GlDebugContexts();
 
   // Whether rendering can start at all: EGL offscreen, or a GL-capable display for a window.
   bool ProbeRendering(bool window, std::string& reason);

@@ -7,7 +7,11 @@ namespace Gpu
   namespace
   {
     BackEnd g_backEnd = BackEnd::OpenGl;
+    bool g_debugContexts = false;
   }
+
+  void SetGlDebugContexts(bool debug) { g_debugContexts = debug; }
+  bool GlDebugContexts() { return g_debugContexts; }
 
   void SetBackEnd(BackEnd backEnd) { g_backEnd = backEnd; }
   BackEnd GetBackEnd() { return g_backEnd; }
@@ -33,6 +37,16 @@ namespace Gpu
         return E_FAIL;
       }
       made = CreateGlDevice(std::move(surface));
+      // The adapter reports the GL renderer; a window's display lists its modes.
+      DisplayDescription display = GetDisplayDescription();
+      display.description = made->RendererName();
+      display.dedicatedVideoMemory = GlDedicatedVideoMemory();
+      if (window)
+      {
+        display.modes = SdlDisplayModes(window);
+        display.hasOutput = true;
+      }
+      SetDisplayDescription(display);
     }
     // OpenGL 4.5 offers everything the engine asks of level 11_0.
     if (featureLevel)

@@ -62,4 +62,6 @@ namespace Gpu
 
   // The recording device; its context and swap chain draw nothing.
   ID3D11Device* CreateRecordingDevice();
+  // How many samples recording devices made from now on claim to support (4 unless a test says).
+  void SetRecordingMaxSamples(UINT samples);
 }

@@ -6,6 +6,8 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstring>
 #include <map>
 
@@ -138,6 +140,9 @@ namespace Gpu
     GLuint emptyVertexArray = 0;
     GLint maxSamples = 0;
     std::string renderer;
+    // Bumped when framebuffers or buffers die, so contexts drop what they cached by name.
+    unsigned framebufferGeneration = 0;
+    unsigned bufferGeneration = 0;
 
     void Current() { surface->MakeCurrent(); }
 
@@ -164,6 +169,7 @@ namespace Gpu
         {
           glDeleteFramebuffers(1, &it->second);
           it = framebuffers.erase(it);
+          ++framebufferGeneration;
         }
         else
           ++it;
@@ -205,6 +211,7 @@ namespace Gpu
       {
         m_shared->Current();
         glDeleteBuffers(1, &m_name);
+        ++m_shared->bufferGeneration;
       }
       GLuint Name() const { return m_name; }
 
@@ -486,24 +493,33 @@ namespace Gpu
       void vClearRenderTarget(ID3D11RenderTargetView* view, const float rgba[4]) override
       {
         m_shared->Current();
-        const GLuint fbo = Framebuffer(*m_shared, &view, 1, nullptr);
+        // A view of the bound framebuffer is cleared there: llvmpipe would otherwise end the
+        // scene to switch framebuffers for the clear.
+        GLuint fbo = 0;
+        GLint drawBuffer = 0;
+        if (!BoundAttachment(view, fbo, drawBuffer))
+          fbo = Framebuffer(*m_shared, &view, 1, nullptr);
         // Direct3D's clears ignore the write mask; GL's obey it.
+        m_applied.fixedValid = false;
         glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
         if (FormatOf(view->Texture()->Desc().Format).integer)
         {
           const GLuint values[4] = {static_cast<GLuint>(std::max(0.0f, rgba[0])), static_cast<GLuint>(std::max(0.0f, rgba[1])),
                                     static_cast<GLuint>(std::max(0.0f, rgba[2])), static_cast<GLuint>(std::max(0.0f, rgba[3]))};
-          glClearNamedFramebufferuiv(fbo, GL_COLOR, 0, values);
+          glClearNamedFramebufferuiv(fbo, GL_COLOR, drawBuffer, values);
         }
         else
-          glClearNamedFramebufferfv(fbo, GL_COLOR, 0, rgba);
+          glClearNamedFramebufferfv(fbo, GL_COLOR, drawBuffer, rgba);
       }
 
       void vClearDepth(ID3D11DepthStencilView* view, float depth) override
       {
         m_shared->Current();
-        const GLuint fbo = Framebuffer(*m_shared, nullptr, 0, view);
+        const bool bound = m_applied.depthView == view && m_applied.framebufferGeneration == m_shared->framebufferGeneration &&
+                           m_applied.viewCount != ~0u;
+        const GLuint fbo = bound ? m_applied.fbo : Framebuffer(*m_shared, nullptr, 0, view);
+        m_applied.fixedValid = false;
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
         glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &depth);
@@ -531,20 +547,36 @@ namespace Gpu
                                        static_cast<const GlPixelShader*>(m_state.pixelShader.Get())->Name());
         if (!program || (m_state.renderTargetCount == 0 && !m_state.depthView))
           return;
-        glUseProgram(program);
-        ID3D11RenderTargetView* views[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT];
-        for (UINT i = 0; i < m_state.renderTargetCount; ++i)
-          views[i] = m_state.renderTargets[i].Get();
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER,
-                          Framebuffer(*m_shared, views, m_state.renderTargetCount, m_state.depthView.Get()));
+        // Only what changed since the last draw reaches GL.
+        if (program != m_applied.program)
+        {
+          glUseProgram(program);
+          m_applied.program = program;
+        }
+        ApplyFramebuffer();
         ApplyFixedState();
         ApplyBindings();
         const GLuint vao = m_state.inputLayout ? static_cast<const GlInputLayout*>(m_state.inputLayout.Get())->Name()
                                                : m_shared->emptyVertexArray;
-        glBindVertexArray(vao);
+        if (vao != m_applied.vao)
+        {
+          glBindVertexArray(vao);
+          m_applied.vao = vao;
+        }
         if (m_state.vertexBuffer)
-          glVertexArrayVertexBuffer(vao, 0, BufferName(m_state.vertexBuffer.Get()), m_state.vertexOffset,
-                                    m_state.vertexStride);
+        {
+          const GLuint buffer = BufferName(m_state.vertexBuffer.Get());
+          if (vao != m_applied.vertexArrayOfBuffer || buffer != m_applied.vertexBuffer ||
+              m_state.vertexOffset != m_applied.vertexOffset || m_state.vertexStride != m_applied.vertexStride ||
+              m_applied.bufferGeneration != m_shared->bufferGeneration)
+          {
+            glVertexArrayVertexBuffer(vao, 0, buffer, m_state.vertexOffset, m_state.vertexStride);
+            m_applied.vertexArrayOfBuffer = vao;
+            m_applied.vertexBuffer = buffer;
+            m_applied.vertexOffset = m_state.vertexOffset;
+            m_applied.vertexStride = m_state.vertexStride;
+          }
+        }
         GLenum mode = GL_TRIANGLES;
         if (m_state.topology == D3D11_PRIMITIVE_TOPOLOGY_LINELIST)
           mode = GL_LINES;
@@ -562,9 +594,84 @@ namespace Gpu
           glDrawArrays(mode, static_cast<GLint>(start), static_cast<GLsizei>(count));
       }
 
+      void vClearState() override { m_applied = Applied(); }
+
     private:
+      bool BoundAttachment(const ID3D11RenderTargetView* view, GLuint& fbo, GLint& drawBuffer) const
+      {
+        if (m_applied.viewCount == ~0u || m_applied.framebufferGeneration != m_shared->framebufferGeneration)
+          return false;
+        for (UINT i = 0; i < m_applied.viewCount; ++i)
+          if (m_applied.views[i] == view)
+          {
+            fbo = m_applied.fbo;
+            drawBuffer = static_cast<GLint>(i);
+            return true;
+          }
+        return false;
+      }
+
+      // What the last draw left in GL, by the objects it came from.
+      struct Applied
+      {
+        GLuint program = 0;
+        GLuint vao = 0;
+        const void* views[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT] = {};
+        UINT viewCount = ~0u;
+        const void* depthView = nullptr;
+        GLuint fbo = 0;
+        unsigned framebufferGeneration = ~0u;
+        bool fixedValid = false;
+        const void* rasterizer = nullptr;
+        const void* blend = nullptr;
+        const void* depthState = nullptr;
+        bool depthBound = false;
+        D3D11_VIEWPORT viewport{};
+        std::array<float, 4> blendFactor{};
+        GLuint uniformBuffers[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT] = {};
+        GLuint vertexArrayOfBuffer = 0;
+        GLuint vertexBuffer = 0;
+        UINT vertexOffset = 0;
+        UINT vertexStride = 0;
+        unsigned bufferGeneration = ~0u;
+      };
+
+      void ApplyFramebuffer()
+      {
+        bool same = m_applied.viewCount == m_state.renderTargetCount && m_applied.depthView == m_state.depthView.Get() &&
+                    m_applied.framebufferGeneration == m_shared->framebufferGeneration;
+        ID3D11RenderTargetView* views[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT] = {};
+        for (UINT i = 0; i < m_state.renderTargetCount; ++i)
+        {
+          views[i] = m_state.renderTargets[i].Get();
+          same = same && m_applied.views[i] == views[i];
+        }
+        if (same)
+          return;
+        m_applied.fbo = Framebuffer(*m_shared, views, m_state.renderTargetCount, m_state.depthView.Get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_applied.fbo);
+        m_applied.viewCount = m_state.renderTargetCount;
+        for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i)
+          m_applied.views[i] = views[i];
+        m_applied.depthView = m_state.depthView.Get();
+        m_applied.framebufferGeneration = m_shared->framebufferGeneration;
+      }
+
       void ApplyFixedState()
       {
+        const bool depthBound = m_state.depthView.Get() != nullptr;
+        if (m_applied.fixedValid && m_applied.rasterizer == m_state.rasterizerState.Get() &&
+            m_applied.blend == m_state.blendState.Get() && m_applied.depthState == m_state.depthState.Get() &&
+            m_applied.depthBound == depthBound && m_applied.blendFactor == m_state.blendFactor &&
+            (m_state.viewportCount == 0 || std::memcmp(&m_applied.viewport, &m_state.viewport, sizeof(D3D11_VIEWPORT)) == 0))
+          return;
+        m_applied.fixedValid = true;
+        m_applied.rasterizer = m_state.rasterizerState.Get();
+        m_applied.blend = m_state.blendState.Get();
+        m_applied.depthState = m_state.depthState.Get();
+        m_applied.depthBound = depthBound;
+        m_applied.blendFactor = m_state.blendFactor;
+        m_applied.viewport = m_state.viewport;
         glDisable(GL_SCISSOR_TEST);
         if (m_state.viewportCount)
         {
@@ -626,14 +733,31 @@ namespace Gpu
           glDisable(GL_DEPTH_TEST);
       }
 
+      void BindUniformSlot(UINT slot)
+      {
+        if (slot >= m_state.vsConstantBuffers.size())
+          return;
+        const ID3D11Buffer* buffer =
+            m_state.vsConstantBuffers[slot] ? m_state.vsConstantBuffers[slot].Get() : m_state.psConstantBuffers[slot].Get();
+        const GLuint name = buffer ? BufferName(buffer) : m_shared->zeroBuffer;
+        if (m_applied.uniformBuffers[slot] == name)
+          return;
+        glBindBufferBase(GL_UNIFORM_BUFFER, slot, name);
+        m_applied.uniformBuffers[slot] = name;
+      }
+
       void ApplyBindings()
       {
-        for (UINT slot = 0; slot < m_state.vsConstantBuffers.size(); ++slot)
+        if (m_applied.bufferGeneration != m_shared->bufferGeneration)
         {
-          const ID3D11Buffer* buffer =
-              m_state.vsConstantBuffers[slot] ? m_state.vsConstantBuffers[slot].Get() : m_state.psConstantBuffers[slot].Get();
-          glBindBufferBase(GL_UNIFORM_BUFFER, slot, buffer ? BufferName(buffer) : m_shared->zeroBuffer);
+          std::fill(std::begin(m_applied.uniformBuffers), std::end(m_applied.uniformBuffers), 0u);
+          m_applied.bufferGeneration = m_shared->bufferGeneration;
         }
+        // Only the registers the pair declares.
+        for (const ReflectedConstantBuffer& buffer : m_state.vertexShader->Compiled().constantBuffers)
+          BindUniformSlot(buffer.slot);
+        for (const ReflectedConstantBuffer& buffer : m_state.pixelShader->Compiled().constantBuffers)
+          BindUniformSlot(buffer.slot);
         for (const CombinedSampler& pair : m_state.pixelShader->Compiled().samplers)
         {
           const ID3D11ShaderResourceView* view =
@@ -648,6 +772,7 @@ namespace Gpu
       }
 
       std::shared_ptr<GlShared> m_shared;
+      Applied m_applied;
     };
 
     class GlSwapChain : public IDXGISwapChain
@@ -783,6 +908,13 @@ namespace Gpu
       std::string RendererName() const override { return m_shared->renderer; }
       UINT MaxSamples() const override { return static_cast<UINT>(m_shared->maxSamples); }
       bool IsRecording() const override { return false; }
+      bool PrepareProgram(ID3D11VertexShader* vs, ID3D11PixelShader* ps) override
+      {
+        if (!vs || !ps)
+          return false;
+        m_shared->Current();
+        return Program(*m_shared, static_cast<GlVertexShader*>(vs)->Name(), static_cast<GlPixelShader*>(ps)->Name()) != 0;
+      }
 
       bool ReadTexture(ID3D11Texture2D* texture, UINT mip, std::vector<uint8_t>& bytes) override
       {
@@ -838,14 +970,35 @@ namespace Gpu
     };
   }
 
+  SIZE_T GlDedicatedVideoMemory()
+  {
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i)
+    {
+      const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+      if (name && std::strcmp(reinterpret_cast<const char*>(name), "GL_NVX_gpu_memory_info") == 0)
+      {
+        GLint kilobytes = 0;
+        glGetIntegerv(0x9047, &kilobytes);  // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX
+        return static_cast<SIZE_T>(kilobytes) * 1024u;
+      }
+    }
+    return 0;
+  }
+
   ID3D11Device* CreateGlDevice(std::unique_ptr<GlSurface> surface)
   {
     auto shared = std::make_shared<GlShared>();
     shared->surface = std::move(surface);
     shared->Current();
     glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    if (GlDebugContexts())
+      glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(&OnGlMessage, nullptr);
+    // Errors only: the driver's performance notes would cost a formatted message per call.
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glGetIntegerv(GL_MAX_SAMPLES, &shared->maxSamples);
     const GLubyte* renderer = glGetString(GL_RENDERER);

@@ -10,6 +10,8 @@ namespace Gpu
 {
   class GlSurface;
   ID3D11Device* CreateGlDevice(std::unique_ptr<GlSurface> surface);
+  // Dedicated memory in bytes where the driver tells it (GL_NVX_gpu_memory_info), else 0.
+  SIZE_T GlDedicatedVideoMemory();
 
   // Errors the GL driver reported through its debug output since the list was last cleared.
   std::vector<std::string>& GlDebugErrors();

@@ -2,6 +2,7 @@
 #include <EGL/eglext.h>
 
 #include "Platform/Gpu/GlSurface.h"
+#include "Platform/Gpu/Gpu.h"
 
 namespace Gpu
 {
@@ -26,6 +27,7 @@ namespace Gpu
 
     protected:
       void vMakeCurrent() override { eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context); }
+      bool vIsCurrent() const override { return eglGetCurrentContext() == m_context; }
 
     private:
       EGLDisplay m_display;
@@ -54,7 +56,7 @@ namespace Gpu
 
   void GlSurface::MakeCurrent()
   {
-    if (g_current == this)
+    if (g_current == this && vIsCurrent())
       return;
     vMakeCurrent();
     g_current = this;
@@ -78,7 +80,7 @@ namespace Gpu
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                 EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE, EGL_NONE};
+                                 EGL_CONTEXT_OPENGL_DEBUG, GlDebugContexts() ? EGL_TRUE : EGL_FALSE, EGL_NONE};
     EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT)
     {

@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 
 #include "Platform/Gpu/GlSurface.h"
+#include "Platform/Gpu/GpuDxgi.h"
+#include "Platform/Gpu/Gpu.h"
 
 namespace Gpu
 {
@@ -53,6 +55,7 @@ namespace Gpu
 
     protected:
       void vMakeCurrent() override { SDL_GL_MakeCurrent(m_window, m_context); }
+      bool vIsCurrent() const override { return SDL_GL_GetCurrentContext() == m_context; }
 
     private:
       SDL_Window* m_window;
@@ -74,6 +77,7 @@ namespace Gpu
       error = "the window was not made for OpenGL";
       return nullptr;
     }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, GlDebugContexts() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context)
     {
@@ -83,6 +87,22 @@ namespace Gpu
     auto surface = std::make_unique<SdlSurface>(window, context);
     surface->MakeCurrent();
     return surface;
+  }
+
+  std::vector<DXGI_MODE_DESC> SdlDisplayModes(uintptr_t windowId)
+  {
+    std::vector<DXGI_MODE_DESC> modes;
+    SDL_Window* window = SDL_GetWindowFromID(static_cast<Uint32>(windowId));
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    const int count = display >= 0 ? SDL_GetNumDisplayModes(display) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
+        modes.push_back({static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
+                         {static_cast<UINT>(mode.refresh_rate), 1}, DXGI_FORMAT_UNKNOWN, 0, 0});
+    }
+    return modes;
   }
 
   bool ProbeSdlGl(std::string& reason)

@@ -6,6 +6,8 @@ namespace Gpu
 {
   namespace
   {
+    UINT g_maxSamples = 4;
+
     void Record(const std::string& line) { RecordingJournal().push_back(line); }
 
     class RecordingContext : public ID3D11DeviceContext
@@ -130,8 +132,9 @@ namespace Gpu
       UINT MaxSamples() const override { return m_maxSamples; }
       bool ReadTexture(ID3D11Texture2D*, UINT, std::vector<uint8_t>&) override { return false; }
       bool IsRecording() const override { return true; }
+      bool PrepareProgram(ID3D11VertexShader* vs, ID3D11PixelShader* ps) override { return vs && ps; }
 
-      UINT m_maxSamples = 4;
+      UINT m_maxSamples = g_maxSamples;
 
     protected:
       void vRecord(const std::string& line) override { Record(line); }
@@ -139,4 +142,5 @@ namespace Gpu
   }
 
   ID3D11Device* CreateRecordingDevice() { return new RecordingDevice(); }
+  void SetRecordingMaxSamples(UINT samples) { g_maxSamples = samples; }
 }

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <cerrno>
+#include <functional>
 #include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 
 #include <glslang/Public/ResourceLimits.h>
@@ -259,6 +264,13 @@ namespace Gpu
         shader.samplers.push_back(pair);
       }
 
+      // The reflection keeps every declared buffer (the engine takes a buffer's index as its
+      // register); the GLSL declares only what the stage reads, so the driver need not hold a
+      // buffer for a stage that never reads it.
+      spvc_set active = nullptr;
+      if (spvc_compiler_get_active_interface_variables(compiler, &active) == SPVC_SUCCESS)
+        spvc_compiler_set_enabled_interface_variables(compiler, active);
+
       spvc_compiler_options options = nullptr;
       spvc_compiler_create_compiler_options(compiler, &options);
       spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
@@ -287,71 +299,122 @@ namespace Gpu
     }
   }
 
+  namespace
+  {
+    HRESULT CompileHlslUnguarded(const std::string& source, const std::string& name, const std::string& entry,
+                                 const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors)
+    {
+      if (shaderBlob)
+        *shaderBlob = nullptr;
+      if (errors)
+        *errors = nullptr;
+      auto fail = [&](const std::string& text) {
+        if (errors)
+          *errors = new ID3D10Blob(text);
+        return E_FAIL;
+      };
+      ShaderStage stage;
+      if (profile.rfind("vs_", 0) == 0)
+        stage = ShaderStage::Vertex;
+      else if (profile.rfind("ps_", 0) == 0)
+        stage = ShaderStage::Pixel;
+      else
+        return fail(name + ": unknown profile \"" + profile + "\"\n");
+      if (entry.empty())
+        return fail(name + ": no entry point\n");
+
+      EnsureGlslang();
+      const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+      glslang::TShader shader(language);
+      const char* text = source.c_str();
+      const int length = static_cast<int>(source.size());
+      const char* names = name.c_str();
+      shader.setStringsWithLengthsAndNames(&text, &length, &names, 1);
+      shader.setEntryPoint(entry.c_str());
+      shader.setSourceEntryPoint(entry.c_str());
+      shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
+      shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+      shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+      shader.setEnvTargetHlslFunctionality1();
+      shader.setHlslIoMapping(true);
+      shader.setAutoMapBindings(true);
+      shader.setAutoMapLocations(true);
+      const EShMessages messages =
+          static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+      LocalIncluder includer(Folder(name));
+      if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
+        return fail(shader.getInfoLog());
+      glslang::TProgram program;
+      program.addShader(&shader);
+      if (!program.link(messages) || !program.mapIO())
+        return fail(name + ": entry point \"" + entry + "\": " + program.getInfoLog() + shader.getInfoLog());
+
+      auto compiled = std::make_shared<CompiledShader>();
+      compiled->stage = stage;
+      compiled->entryPoint = entry;
+      compiled->profile = profile;
+      glslang::SpvOptions options;
+      options.disableOptimizer = true;  // declared inputs and constant buffers must all survive
+      options.validate = false;
+      spv::SpvBuildLogger logger;
+      glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
+      if (compiled->spirv.empty())
+        return fail(name + ": no code was generated\n" + logger.getAllMessages());
+      std::string error;
+      if (!ReflectAndTranslate(*compiled, error))
+        return fail(name + ": " + error + "\n");
+      if (shaderBlob)
+        *shaderBlob = new ID3D10Blob(std::shared_ptr<const CompiledShader>(std::move(compiled)));
+      return S_OK;
+    }
+
+    // glslang dereferences null on some malformed sources (a global variable named after a
+    // struct, for one: its parser falls over), and a designer's typo must not take the game
+    // down. Each source is first compiled once in a child process; a crash there becomes a
+    // compile error here. Sources that came through are remembered by hash, so the second stage
+    // of a file and unchanged files cost nothing more.
+    bool SurvivesCompile(const std::string& source, const std::string& entry, const std::string& profile, int& signal)
+    {
+      static std::set<size_t> survived;
+      const size_t key = std::hash<std::string>()(source);
+      if (survived.count(key))
+        return true;
+      const pid_t child = fork();
+      if (child < 0)
+        return true;  // no guard to be had; compile as before
+      if (child == 0)
+      {
+        CompileHlslUnguarded(source, "guard", entry, profile, nullptr, nullptr);
+        _exit(0);
+      }
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        ;
+      if (WIFSIGNALED(status))
+      {
+        signal = WTERMSIG(status);
+        return false;
+      }
+      survived.insert(key);
+      return true;
+    }
+  }
+
   HRESULT CompileHlsl(const std::string& source, const std::string& name, const std::string& entry,
                       const std::string& profile, ID3D10Blob** shaderBlob, ID3D10Blob** errors)
   {
-    if (shaderBlob)
-      *shaderBlob = nullptr;
-    if (errors)
-      *errors = nullptr;
-    auto fail = [&](const std::string& text) {
-      if (errors)
-        *errors = new ID3D10Blob(text);
-      return E_FAIL;
-    };
-    ShaderStage stage;
-    if (profile.rfind("vs_", 0) == 0)
-      stage = ShaderStage::Vertex;
-    else if (profile.rfind("ps_", 0) == 0)
-      stage = ShaderStage::Pixel;
-    else
-      return fail(name + ": unknown profile \"" + profile + "\"\n");
-    if (entry.empty())
-      return fail(name + ": no entry point\n");
-
     EnsureGlslang();
-    const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
-    glslang::TShader shader(language);
-    const char* text = source.c_str();
-    const int length = static_cast<int>(source.size());
-    const char* names = name.c_str();
-    shader.setStringsWithLengthsAndNames(&text, &length, &names, 1);
-    shader.setEntryPoint(entry.c_str());
-    shader.setSourceEntryPoint(entry.c_str());
-    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setHlslIoMapping(true);
-    shader.setAutoMapBindings(true);
-    shader.setAutoMapLocations(true);
-    const EShMessages messages =
-        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
-    LocalIncluder includer(Folder(name));
-    if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
-      return fail(shader.getInfoLog());
-    glslang::TProgram program;
-    program.addShader(&shader);
-    if (!program.link(messages) || !program.mapIO())
-      return fail(name + ": entry point \"" + entry + "\": " + program.getInfoLog() + shader.getInfoLog());
-
-    auto compiled = std::make_shared<CompiledShader>();
-    compiled->stage = stage;
-    compiled->entryPoint = entry;
-    compiled->profile = profile;
-    glslang::SpvOptions options;
-    options.disableOptimizer = true;  // declared inputs and constant buffers must all survive
-    options.validate = false;
-    spv::SpvBuildLogger logger;
-    glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
-    if (compiled->spirv.empty())
-      return fail(name + ": no code was generated\n" + logger.getAllMessages());
-    std::string error;
-    if (!ReflectAndTranslate(*compiled, error))
-      return fail(name + ": " + error + "\n");
-    if (shaderBlob)
-      *shaderBlob = new ID3D10Blob(std::shared_ptr<const CompiledShader>(std::move(compiled)));
-    return S_OK;
+    int signal = 0;
+    if (!SurvivesCompile(source, entry, profile, signal))
+    {
+      if (shaderBlob)
+        *shaderBlob = nullptr;
+      if (errors)
+        *errors = new ID3D10Blob(name + ": the HLSL compiler crashed on this source (signal " + std::to_string(signal) +
+                                 "); look for a name declared twice, such as a variable named after a struct\n");
+      return E_FAIL;
+    }
+    return CompileHlslUnguarded(source, name, entry, profile, shaderBlob, errors);
   }
 
   HRESULT D3DX11CompileFromFileA(const char* file, const void*, void*, const char* entry, const char* profile, UINT,

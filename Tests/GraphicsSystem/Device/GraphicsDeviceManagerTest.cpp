@@ -110,6 +110,19 @@ namespace
     EXPECT_EQ(0, noSync.Windowed);
   }
 
+  TEST_F(GraphicsDeviceManagerTest, NoFourSampleSupportIsReportedOnceAndChangesNothing)
+  {
+    Gpu::SetRecordingMaxSamples(1);
+    StartGraphics(64, 48);
+    Gpu::SetRecordingMaxSamples(4);
+    EXPECT_TRUE(GfTest::TookOneReport(1, "Glimmerfen::GraphicsDeviceManager::CreateSwapChainDescription",
+                                      "msaa support check blew up"));
+    Gpu::DXGI_SWAP_CHAIN_DESC desc;
+    m_graphics->GetDeviceManager()->m_swapChain->GetDesc(&desc);
+    EXPECT_EQ(1u, desc.SampleDesc.Count);
+    EXPECT_NE(nullptr, RenderTargetManager::GetTarget(HashString("glow")));
+  }
+
   TEST_F(GraphicsDeviceManagerTest, OnEglAFramePresentsTheClearedBackBuffer)
   {
     StartGraphics(64, 48, Gpu::BackEnd::OpenGl);

@@ -301,6 +301,19 @@ namespace
     SetDisplayModeHook(nullptr);
   }
 
+  TEST_F(GraphicsSuperSystemTest, AWindowResizeSetsTheSwapChainsFullScreenStateFromTheEvent)
+  {
+    StartGraphics(320, 240);
+    Gpu::RecordingJournal().clear();
+    WindowEventStandIn event;
+    event.m_fullscreen = true;
+    m_core->GetDispatcher()->Dispatch("HW_WindowResize", &event, 0.0f);
+    event.m_fullscreen = false;
+    m_core->GetDispatcher()->Dispatch("HW_WindowResize", &event, 0.0f);
+    EXPECT_EQ((std::vector<std::string>{"SetFullscreenState 1", "SetFullscreenState 0"}), Gpu::RecordingJournal());
+    EXPECT_EQ(0u, JournalCount("ResizeBuffers")) << "the targets are not resized by it";
+  }
+
   TEST_F(GraphicsSuperSystemTest, TheInstanceIsReportedMissingBeforeStartUp)
   {
     EXPECT_EQ(nullptr, GraphicsSuperSystem::getInstance());

@@ -81,10 +81,10 @@ namespace GraphicsTest
   TEST(SeedReplay, EverySeedReadsWholeAndEveryCutOfItIsRefusedOrRead)
   {
     int seeds = 0;
-    for (const auto& folder : std::filesystem::directory_iterator(kSeeds))
-      for (const auto& seed : std::filesystem::directory_iterator(folder.path()))
+    // The seed folders of these readers; the other folders belong to the platform layers' readers.
+    for (const std::string reader : {"MeshFile", "MeshChunkFile", "MeshText", "SkeletonFile", "AnimationFile", "FontData"})
+      for (const auto& seed : std::filesystem::directory_iterator(kSeeds / reader))
       {
-        const std::string reader = folder.path().filename().string();
         const Bytes bytes = ReadAll(seed.path());
         EXPECT_TRUE(Read(reader, bytes)) << seed.path();
         GfTest::TakeReports();

@@ -1,0 +1,5 @@
+struct P { float4 p : SV_POSITION; };
+P VS(float3 x : POSITION) { P o; o.p = float4(x, 1); return o; }
+float
+P VS(float3 x : POSITION) { P o; o.p = float4(x, 1); return o; }
+float4 PS(P m) : SV_TARGET { retur4 PS(P m) : SV_TARGET { return i.p; }h
