@@ -54,13 +54,25 @@ namespace GraphicsTest
       .Register();
   }
 
+  KeyEventStandIn::KeyEventStandIn() : BaseEvent(MetaType<KeyEventStandIn>::Get()) {}
+
+  void KeyEventStandIn::RegisterMeta(MetaData& meta)
+  {
+    Meta::TypeBuilder<KeyEventStandIn>(meta)
+      .Base<BaseEvent>()
+      .Allocator()
+      .Member<&KeyEventStandIn::button>("button")
+      .Member<&KeyEventStandIn::buttonState>("buttonState")
+      .Register();
+  }
+
   namespace
   {
     std::span<const MetaListEntry> Types()
     {
       static const std::vector<MetaListEntry> kTypes =
           JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()},
-                            {MetaEntry<WindowEventStandIn>("WindowEvent")});
+                            {MetaEntry<WindowEventStandIn>("WindowEvent"), MetaEntry<KeyEventStandIn>("HardwareInputEvent")});
       return kTypes;
     }
 

@@ -47,6 +47,17 @@ namespace GraphicsTest
     bool m_fullscreen = false;
   };
 
+  // Stands in for the input system's "HardwareInputEvent": the overlay reads button and
+  // buttonState by name.
+  class KeyEventStandIn : public BaseEvent
+  {
+  public:
+    KeyEventStandIn();
+    static void RegisterMeta(MetaData& meta);
+    unsigned button = 0;
+    unsigned buttonState = 0;
+  };
+
   class DeviceFixture : public testing::Test
   {
   protected:

@@ -133,6 +133,25 @@ namespace
     EXPECT_EQ(256u, m_system->GetSentences()[4]->capacity);
   }
 
+  TEST_F(BitmapRenderSystemTest, KeyEventsReachTheOverlayByTheirButtonAndState)
+  {
+    StartGame(800, 600, Gpu::BackEnd::Recording);
+    Make();
+    KeyEventStandIn key;
+    key.button = 148, key.buttonState = 1;
+    m_system->OnKey(&key);
+    EXPECT_TRUE(m_system->IsOverlayShown());
+    key.button = 'W';
+    m_system->OnKey(&key);
+    EXPECT_EQ(">w", m_system->GetLines()[3]);
+    key.buttonState = 0;
+    m_system->OnKey(&key);
+    EXPECT_EQ(">w", m_system->GetLines()[3]) << "a pad's press (state 0) never reaches the console";
+    BaseEvent other(nullptr);
+    m_system->OnKey(&other);
+    EXPECT_EQ(">w", m_system->GetLines()[3]) << "an event without the members changes nothing";
+  }
+
   TEST_F(BitmapRenderSystemTest, ATypedLineStopsAtItsSentencesRoom)
   {
     StartGame(800, 600, Gpu::BackEnd::Recording);
