@@ -1,5 +1,6 @@
 #include "GraphicsSystem/GraphicsTypes.h"
 
+#include "GraphicsSystem/Components/BitmapComponent.h"
 #include "GraphicsSystem/Components/Camera.h"
 #include "GraphicsSystem/Components/CameraController.h"
 #include "GraphicsSystem/Components/OrbitController.h"
@@ -8,12 +9,16 @@
 #include "GraphicsSystem/Device/GraphicsEvents.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "GraphicsSystem/Renderers/ParticleRenderSystem.h"
+#include "GraphicsSystem/Renderers/BitmapRenderSystem.h"
+#include "GraphicsSystem/Renderers/DebugRenderSystem.h"
+#include "GraphicsSystem/Renderers/PostProcessSystem.h"
 
 namespace Glimmerfen
 {
   MetaTypeList GraphicsTypes()
   {
     static const MetaListEntry kTypes[] = {
+        MetaEntry<BitmapComponent>("BitmapComponent"),
         MetaEntry<Camera>("Camera"),
         MetaEntry<CameraController>("CameraController"),
         MetaEntry<OrbitController>("OrbitController"),
@@ -22,6 +27,9 @@ namespace Glimmerfen
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
         MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
+        MetaEntry<PostProcessSystem>("PostProcessSystem"),
+        MetaEntry<BitmapRenderSystem>("BitmapRenderSystem"),
+        MetaEntry<DebugRenderSystem>("DebugRenderSystem"),
         MetaEntry<ParticleRenderSystem>("ParticleRenderSystem"),
     };
     return kTypes;

@@ -16,6 +16,7 @@
 #include "Platform/Window/Window.h"
 #include "Scripting/ScriptDebugger.h"
 #include "Scripting/ScriptingSuperSystem.h"
+#include "Torvane/DebugDrawLink.h"
 #include "Torvane/PadRumble.h"
 #include "Torvane/WinMain.h"
 #include "Utilities/Allocator.h"
@@ -52,6 +53,8 @@ namespace Glimmerfen
     ScriptingSuperSystem* scripting = GF_NEW(ScriptingSuperSystem)();
     // The script debugger answers "BreakPoint()" from here on (keys from the terminal).
     Python::InstallScriptDebugger();
+    // Physics debug drawing goes to the space's debug renderer.
+    InstallDebugDrawLink();
     Factory* factory = GF_NEW(Factory)();
     ChoosePlatformLayers();
     InstallPadRumble();

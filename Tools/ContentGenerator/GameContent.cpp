@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ScreenContent.h"
+
 namespace Content
 {
   namespace
@@ -215,6 +217,7 @@ namespace Content
     ok = Save(folder + "/arm_wave.anim", AnimationFile({ArmWave(kArmBones, 2.0f)})) && ok;
     ok = Save(folder + "/arm_idle.anim", AnimationFile({ArmIdle(kArmBones)})) && ok;
     ok = WriteParticleTextures(folder) && ok;
+    ok = WriteScreenContent(folder) && ok;
     return ok;
   }
 
@@ -231,6 +234,10 @@ namespace Content
          ok;
     ok = Save(folder + "/SkeletonFile/arm.skel", SkeletonFile(ArmSkeleton(3))) && ok;
     ok = Save(folder + "/AnimationFile/arm_wave.anim", AnimationFile({ArmIdle(2), ArmWave(2, 1.0f)})) && ok;
+    FontAtlas atlas;
+    std::string problem;
+    ok = RenderFontAtlas(kFontSource, atlas, problem) && SaveFile(folder + "/FontData/fontdata.txt", atlas.glyphLines) &&
+         ok;
     return ok;
   }
 }

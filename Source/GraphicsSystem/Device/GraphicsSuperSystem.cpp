@@ -23,6 +23,7 @@
 #include "Meta/PropertyHolder.h"
 #include "Utilities/Allocator.h"
 #include "Utilities/ErrorReport.h"
+#include "WindowsSystem/WindowEvents.h"
 
 namespace Glimmerfen
 {
@@ -219,18 +220,11 @@ namespace Glimmerfen
     m_deviceContext->SetViewport(0);
   }
 
-  void GraphicsSuperSystem::OnWindowResize(BaseEvent* event)
+  void GraphicsSuperSystem::OnWindowResize(WindowEvent* event)
   {
     if (!event || !m_deviceManager || !m_deviceManager->m_swapChain)
       return;
-    // The window system's event carries m_fullscreen; it is read by name, since that type lives
-    // in a layer below this one.
-    bool fullscreen = false;
-    if (MetaData* meta = event->GetMeta())
-      if (const Meta::MemberRecord* member = meta->GetMember(HashString("m_fullscreen")))
-        if (member->m_memberKind == Meta::MemberData && member->m_size == static_cast<int>(sizeof(bool)))
-          std::memcpy(&fullscreen, static_cast<const Meta::DataMemberRecord*>(member)->GetAddress(event), sizeof(bool));
-    m_deviceManager->m_swapChain->SetFullscreenState(fullscreen ? 1 : 0, nullptr);
+    m_deviceManager->m_swapChain->SetFullscreenState(event->m_fullscreen ? 1 : 0, nullptr);
   }
 
   void GraphicsSuperSystem::PyToggleFullscreen()

@@ -9,6 +9,7 @@
 
 namespace Glimmerfen
 {
+  class WindowEvent;
   class BaseEvent;
   class DeviceContext;
   class GraphicsConfig;
@@ -31,7 +32,7 @@ namespace Glimmerfen
     void CreateRenderTargets(int width, int height);
     void ResizeTargets(int width, int height);
     // The "HW_WindowResize" handler: the event's m_fullscreen goes to the swap chain.
-    void OnWindowResize(BaseEvent* event);
+    void OnWindowResize(WindowEvent* event);
 
     void PyToggleFullscreen();
     void PySetResolution(unsigned width, unsigned height);
@@ -52,6 +53,7 @@ namespace Glimmerfen
     GraphicsDeviceManager* GetDeviceManager() const { return m_deviceManager; }
     DeviceContext* GetDeviceContext() const { return m_deviceContext; }
     DepthTarget* GetMainDepth() const { return m_mainDepth; }
+    GraphicsConfig* GetGraphicsConfig() const { return m_graphicsConfig; }
 
     static void RegisterMeta(MetaData& meta);
 

@@ -8,6 +8,7 @@
 #include "Meta/MetaRegistration.h"
 #include "Meta/MetaTypes.h"
 #include "Platform/Gpu/GpuGl.h"
+#include "Input/InputTypes.h"
 #include "WindowsSystem/WindowsTypes.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
@@ -32,7 +33,7 @@ namespace GraphicsTest
     std::span<const MetaListEntry> Types()
     {
       static const std::vector<MetaListEntry> kTypes =
-          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), WindowsTypes(), GraphicsTypes()});
+          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), WindowsTypes(), InputTypes(), GraphicsTypes()});
       return kTypes;
     }
 

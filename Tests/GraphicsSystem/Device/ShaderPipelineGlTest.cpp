@@ -2,7 +2,7 @@
 // both constant buffers, a static GPU buffer, targets from the DeviceContext, and a draw.
 #include <cstring>
 
-#include "GraphicsTestSupport.h"
+#include "Device/DeviceTestSupport.h"
 
 #include "GraphicsSystem/Device/GpuBuffer.h"
 #include "GraphicsSystem/Device/ShaderHandle.h"
@@ -12,7 +12,7 @@ namespace
 {
   using namespace GraphicsTest;
 
-  class ShaderPipelineGlTest : public GraphicsFixture
+  class ShaderPipelineGlTest : public DeviceFixture
   {
   };
 

@@ -15,6 +15,7 @@
 #include "GraphicsSystem/Resources/MeshResourceFactory.h"
 #include "GraphicsSystem/Resources/SkeletonResources.h"
 #include "Platform/Os.h"
+#include "GraphicsSystem/Text/Font.h"
 #include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
@@ -50,6 +51,11 @@ namespace GraphicsTest
         made = SkeletonFactory::Read(chunks, "seed");
       else if (reader == "AnimationFile")
         made = AnimationFactory::Read(chunks, "seed");
+      else if (reader == "FontData")
+      {
+        Glyph glyphs[kGlyphCount];
+        return ReadFontBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size(), glyphs, "seed");
+      }
       else
         ADD_FAILURE() << "no reader for seed folder " << reader;
       if (made)
@@ -79,8 +85,8 @@ namespace GraphicsTest
   TEST(SeedReplay, EverySeedReadsWholeAndEveryCutOfItIsRefusedOrRead)
   {
     int seeds = 0;
-    // The graphics readers' folders; the other readers replay their own seeds.
-    for (const std::string reader : {"MeshFile", "MeshChunkFile", "MeshText", "SkeletonFile", "AnimationFile"})
+    // The seed folders of these readers; the other folders belong to other readers' replays.
+    for (const std::string reader : {"MeshFile", "MeshChunkFile", "MeshText", "SkeletonFile", "AnimationFile", "EmitterFile", "FontData"})
       for (const auto& seed : std::filesystem::directory_iterator(kSeeds / reader))
       {
         const Bytes bytes = ReadAll(seed.path());
@@ -92,7 +98,8 @@ namespace GraphicsTest
           // A cut binary file lacks bytes it promised; each one is refused with a report.
           const bool made = Read(reader, shorter);
           const auto reports = GfTest::TakeReports();
-          if (reader != "MeshText" && reader != "EmitterFile")
+          // A text file cut at a line's end or inside its last number can still be whole.
+          if (reader != "MeshText" && reader != "EmitterFile" && reader != "FontData")
           {
             EXPECT_FALSE(made) << seed.path() << " cut at " << cut;
             EXPECT_GE(reports.size(), 1u) << seed.path() << " cut at " << cut;
