@@ -2,6 +2,8 @@
 
 #include "GraphicsSystem/Components/Camera.h"
 #include "GraphicsSystem/Components/Skeleton.h"
+#include "GraphicsSystem/Device/GraphicsEvents.h"
+#include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "GraphicsSystem/GraphicsEvent.h"
 
 namespace Glimmerfen
@@ -12,6 +14,8 @@ namespace Glimmerfen
         MetaEntry<Camera>("Camera"),
         MetaEntry<Skeleton>("Skeleton"),
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
+        MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
+        MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
     };
     return kTypes;
   }

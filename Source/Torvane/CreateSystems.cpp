@@ -1,4 +1,4 @@
-// Creating the Core, the clock and the super systems. The window, graphics, input and audio
+// Creating the Core, the clock and the super systems. The window, input and audio
 // systems of the Windows build have no Linux implementation yet; the others are created, published
 // and added in the engine's order.
 #include "Core/Core.h"
@@ -7,6 +7,7 @@
 #include "Core/InterpolationSystem.h"
 #include "Core/ResourceManager.h"
 #include "Core/WinGameClock.h"
+#include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
 #include "Meta/Variant.h"
@@ -37,6 +38,7 @@ namespace Glimmerfen
     // The script debugger answers "BreakPoint()" from here on (keys from the terminal).
     Python::InstallScriptDebugger();
     Factory* factory = GF_NEW(Factory)();
+    GraphicsSuperSystem* graphics = GF_NEW(GraphicsSuperSystem)();
     InterpolationSystem* interpolation = GF_NEW(InterpolationSystem)();
 
     core->SetGameClock(clock);
@@ -45,12 +47,14 @@ namespace Glimmerfen
     Publish(factory);
     Publish(scripting);
     Publish(resources);
+    Publish(graphics);
     Publish(interpolation);
 
     // The update order; end of frame and shut-down run it backwards.
     core->AddSuperSystem(scripting);
     core->AddSuperSystem(factory);
     core->AddSuperSystem(resources);
+    core->AddSuperSystem(graphics);
     core->AddSuperSystem(interpolation);
   }
 }

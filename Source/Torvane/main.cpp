@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/PlatformOptions.h"
+#include "GraphicsSystem/Device/RenderingProbe.h"
 #include "Torvane/WinMain.h"
 
 namespace
@@ -19,6 +20,12 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "Torvane: %s\nUsage: Torvane [options]\n%s", error.c_str(),
                  Glimmerfen::PlatformOptionsUsage());
     return 2;
+  }
+  std::string reason;
+  if (!Glimmerfen::CanRender(Glimmerfen::GetPlatformOptions().headless, reason))
+  {
+    std::fprintf(stderr, "Torvane: this machine cannot render (%s).\n", reason.c_str());
+    return 3;
   }
   std::string commandLine;
   for (int i = 1; i < argc; ++i)

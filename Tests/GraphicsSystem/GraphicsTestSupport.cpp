@@ -2,37 +2,35 @@
 
 #include <random>
 
-#include "Core/AudioConfig.h"
-#include "Core/CoreEvents.h"
-#include "Core/DataBank.h"
-#include "Core/GameObjectComposition.h"
-#include "Core/GlobalConfig.h"
-#include "Core/GraphicsConfig.h"
-#include "Core/ResourceBase.h"
-#include "Core/ResourceFactoryBase.h"
-#include "Core/Space.h"
-#include "Core/SubSystem.h"
-#include "Core/SuperSystem.h"
-#include "Core/SuperSystemPublishing.h"
-#include "Core/Transform.h"
-#include "Core/WindowConfig.h"
-#include "GraphicsSystem/Components/Camera.h"
-#include "GraphicsSystem/Components/Skeleton.h"
-#include "GraphicsSystem/GraphicsEvent.h"
-#include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
-#include "Math/Vector3.h"
 #include "Core/CoreTypes.h"
+#include "Core/ResourceBase.h"
+#include "Core/Space.h"
+#include "Core/SuperSystemPublishing.h"
+#include "Core/WinGameClock.h"
+#include "GraphicsSystem/Device/ShaderHandle.h"
 #include "GraphicsSystem/GraphicsTypes.h"
+#include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 #include "Math/MathTypes.h"
-#include "Meta/MetaTypes.h"
-#include "Meta/BasicTypes.h"
-#include "Meta/MetaFunction.h"
 #include "Meta/MetaRegistration.h"
-#include "Meta/Variant.h"
+#include "Meta/MetaTypes.h"
+#include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
 
 namespace GraphicsTest
 {
+  std::vector<std::string>& DrawLog()
+  {
+    static std::vector<std::string> log;
+    return log;
+  }
+
+  ProbeRenderSystem::ProbeRenderSystem(const char* name, int priority) : GraphicsSubSystem(HashString(name))
+  {
+    m_priority = priority;
+  }
+
+  void ProbeRenderSystem::Draw() { DrawLog().push_back(GetName().GetCString()); }
+
   namespace
   {
     std::span<const MetaListEntry> Types()
@@ -47,6 +45,9 @@ namespace GraphicsTest
   void GraphicsFixture::SetUp()
   {
     RegisterMetaTypes(Types());
+    DrawLog().clear();
+    Gpu::RecordingJournal().clear();
+    Gpu::RecordedDraws().clear();
     m_root = std::filesystem::temp_directory_path() /
              ("gf-graphics-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++s_fixtureCount));
     std::filesystem::remove_all(m_root);
@@ -67,8 +68,36 @@ namespace GraphicsTest
     m_level = m_factory->CreateSpace("LevelSpace");
   }
 
+  void GraphicsFixture::StartGraphics(int width, int height, Gpu::BackEnd backEnd, const std::string& root)
+  {
+    Gpu::SetBackEnd(backEnd);
+    m_core = GF_NEW(Core)();
+    m_core->SetGameClock(GF_NEW(WinGameClock)(
+        WinGameClock::Counter{[this] { return m_time; }, [] { return int64_t{1000000000}; }}));
+    m_resources = GF_NEW(ResourceManager)(root.empty() ? GfTest::FixturePath("Graphics/Resources/") : root);
+    PublishedSuperSystem<ResourceManager>::Publish(m_resources);
+    m_core->AddSuperSystem(m_resources);
+    m_resources->SetDirectoryWatch(nullptr);
+    m_graphics = GF_NEW(GraphicsSuperSystem)();
+    PublishedSuperSystem<GraphicsSuperSystem>::Publish(m_graphics);
+    m_core->AddSuperSystem(m_graphics);
+    m_config = GF_NEW(GameObjectComposition)();
+    m_window = GF_NEW(WindowConfig)();
+    m_window->width = width;
+    m_window->height = height;
+    m_graphicsConfig = GF_NEW(GraphicsConfig)();
+    m_config->AddChild(m_window);
+    m_config->AddChild(m_graphicsConfig);
+    m_graphics->StartUp(m_config->GetHandle());
+  }
+
   void GraphicsFixture::TearDown()
   {
+    ShutDownCore();
+    if (m_config)
+      GF_DELETE(m_config);
+    m_config = nullptr;
+    ShaderHandle::ForgetResourceManager();
     if (m_factory)
     {
       m_factory->MarkSpaceForDeletion(m_level);
@@ -82,6 +111,26 @@ namespace GraphicsTest
     }
     ReleaseMetaTypes();
     std::filesystem::remove_all(m_root);
+    Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+  }
+
+  void GraphicsFixture::ShutDownCore()
+  {
+    if (m_core)
+    {
+      for (const GfTest::Report& report : GfTest::TakeReports())
+        if (report.level == 1)
+          ADD_FAILURE() << "untaken report: " << report.text;
+      // Without a Factory the Core's shut-down reports that it has none to destroy spaces with.
+      m_core->ShutDown();
+      for (const GfTest::Report& report : GfTest::TakeReports())
+        if (report.message != "No sytem to return")
+          ADD_FAILURE() << "unexpected report at shut-down: " << report.text;
+      // The Core destroyed the systems it was given.
+      m_resources = nullptr;
+      m_graphics = nullptr;
+    }
+    m_core = nullptr;
   }
 
   void GraphicsFixture::Write(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -107,5 +156,21 @@ namespace GraphicsTest
   ResourceBase* GraphicsFixture::Get(const char* type, const char* name)
   {
     return m_resources->GetResource(HashString(type), HashString(name));
+  }
+
+  Gpu::D3D11_TEXTURE2D_DESC DescOf(Gpu::ID3D11Texture2D* texture)
+  {
+    Gpu::D3D11_TEXTURE2D_DESC desc{};
+    if (texture)
+      texture->GetDesc(&desc);
+    return desc;
+  }
+
+  size_t JournalCount(const std::string& start)
+  {
+    size_t n = 0;
+    for (const std::string& line : Gpu::RecordingJournal())
+      n += line.rfind(start, 0) == 0;
+    return n;
   }
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The fixture of the graphics tests: the types they register, a resource tree in a temporary
-// folder (files written by the test with the content writers), a published ResourceManager with
-// the graphics resource factories and a watch the test drives, and a Factory with "LevelSpace".
+// The fixture of the graphics tests, in two ways to start:
+// - Start(): a resource tree in a temporary folder (files written by the test with the content
+//   writers), a published ResourceManager with the graphics resource factories and a watch the
+//   test drives, and a Factory with "LevelSpace";
+// - StartGraphics(): a Core with a ResourceManager on a resource tree of the test's and a
+//   GraphicsSuperSystem started from a configuration object, on the recording back-end unless the
+//   test asks for GL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +13,17 @@
 #include <vector>
 
 #include "ContentFormats.h"
+#include "Core/Core.h"
 #include "Core/Factory.h"
+#include "Core/GameObjectComposition.h"
+#include "Core/GraphicsConfig.h"
 #include "Core/ResourceManager.h"
+#include "Core/WindowConfig.h"
+#include "GraphicsSystem/Device/DeviceContext.h"
+#include "GraphicsSystem/Device/GraphicsDeviceManager.h"
+#include "GraphicsSystem/Device/GraphicsSubSystem.h"
+#include "GraphicsSystem/Device/GraphicsSuperSystem.h"
+#include "Platform/Gpu/GpuDeviceBase.h"
 #include "Platform/Os.h"
 
 namespace GraphicsTest
@@ -23,6 +36,22 @@ namespace GraphicsTest
   public:
     std::vector<std::string> Poll() override { return std::exchange(m_changed, {}); }
     std::vector<std::string> m_changed;
+  };
+
+  // What the probes drew, in order.
+  std::vector<std::string>& DrawLog();
+
+  // A render system that logs its draws.
+  class ProbeRenderSystem : public GraphicsSubSystem
+  {
+  public:
+    ProbeRenderSystem(const char* name, int priority);
+    void Draw() override;
+
+  protected:
+    void vInit() override {}
+    void vDeInit() override {}
+    void vUpdate(UpdateEvent*) override {}
   };
 
   class GraphicsFixture : public testing::Test
@@ -42,10 +71,28 @@ namespace GraphicsTest
     void ChangeAndReload(const std::string& name);
     ResourceBase* Get(const char* type, const char* name);
 
+    // Starts everything at the given size; the resource root is Tests/Fixtures/Graphics/Resources/
+    // unless `root` names another.
+    void StartGraphics(int width = 320, int height = 240, Gpu::BackEnd backEnd = Gpu::BackEnd::Recording,
+                       const std::string& root = "");
+    // Shuts the Core down with its systems (the configuration object stays until the end).
+    void ShutDownCore();
+
     std::filesystem::path m_root;
     ResourceManager* m_resources = nullptr;
     ScriptedWatch* m_watch = nullptr;
     Factory* m_factory = nullptr;
     ObjectHandle m_level;
+
+    Core* m_core = nullptr;
+    GraphicsSuperSystem* m_graphics = nullptr;
+    GameObjectComposition* m_config = nullptr;
+    WindowConfig* m_window = nullptr;
+    GraphicsConfig* m_graphicsConfig = nullptr;
+    int64_t m_time = 0;
   };
+
+  Gpu::D3D11_TEXTURE2D_DESC DescOf(Gpu::ID3D11Texture2D* texture);
+  // The number of journal lines that start with the text.
+  size_t JournalCount(const std::string& start);
 }

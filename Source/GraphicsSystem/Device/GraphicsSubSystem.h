@@ -1,0 +1,19 @@
+#pragma once
+// The base of the render systems: a sub system with a draw priority that queues itself every
+// frame and is drawn at the end of it, highest priority first.
+#include "Core/SubSystem.h"
+
+namespace Glimmerfen
+{
+  class GraphicsSubSystem : public SubSystem
+  {
+  public:
+    explicit GraphicsSubSystem(const HashString& name);
+
+    virtual void Draw() = 0;
+    // Onto the draw queue of the graphics system.
+    void AddToDrawQueue();
+
+    int m_priority = 0;
+  };
+}
