@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "GameTextures.h"
+
 namespace Content
 {
   namespace
@@ -214,6 +216,7 @@ namespace Content
     ok = Save(folder + "/arm.skel", SkeletonFile(ArmSkeleton(kArmBones))) && ok;
     ok = Save(folder + "/arm_wave.anim", AnimationFile({ArmWave(kArmBones, 2.0f)})) && ok;
     ok = Save(folder + "/arm_idle.anim", AnimationFile({ArmIdle(kArmBones)})) && ok;
+    ok = WriteGameTextures(folder) && ok;
     return ok;
   }
 

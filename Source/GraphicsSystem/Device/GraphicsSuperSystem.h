@@ -52,6 +52,7 @@ namespace Glimmerfen
     GraphicsDeviceManager* GetDeviceManager() const { return m_deviceManager; }
     DeviceContext* GetDeviceContext() const { return m_deviceContext; }
     DepthTarget* GetMainDepth() const { return m_mainDepth; }
+    GraphicsConfig* GetGraphicsConfig() const { return m_graphicsConfig; }
 
     static void RegisterMeta(MetaData& meta);
 
