@@ -39,11 +39,15 @@ namespace GraphicsTest
     m_graphics->StartOfFrame();
     UpdateEvent update(dt);
     if (Space* scene = Scene())
+    {
+      // As the Core's frame does for the active space: components first, then the systems.
+      scene->DispatchEvent("OnUpdate", &update, 0.0f);
       scene->Update(&update);
+    }
     m_graphics->EndOfFrame();
   }
 
-  Rgb SceneFixture::Pixel(int x, int y) const
+  Rgb SceneFixture::PixelAt(int x, int y) const
   {
     const std::vector<uint8_t>& frame = m_graphics->GetDeviceManager()->m_swapChain->LastPresentedFrame();
     const size_t at = (static_cast<size_t>(y) * m_width + x) * 4;

@@ -23,14 +23,16 @@ namespace GraphicsTest
 
   class SceneFixture : public GraphicsFixture
   {
+  public:
+    Rgb PixelAt(int x, int y) const;
+
   protected:
     // Copies the game's shaders and content, writes "Scene.xml" and loads it.
     void StartScene(const std::string& levelXml, int width = 96, int height = 72,
                     Gpu::BackEnd backEnd = Gpu::BackEnd::OpenGl);
-    // One frame: start, the scene space's update (which queues its render systems), the end
-    // (draw and present).
+    // One frame: start, "OnUpdate" and the update of the scene space (which queues its render
+    // systems), the end (draw and present).
     void Frame(float dt = 1.0f / 60.0f);
-    Rgb Pixel(int x, int y) const;
     // A failed test leaves its last frame as "<suite>-<test>.png" in the working folder.
     void TearDown() override;
 
