@@ -181,7 +181,8 @@ namespace Glimmerfen
   {
     PostProcessSwitches switches;
     // A game without post effects has no such type; asking the space would report.
-    MetaData* type = GetMetaByName(HashString("PostProcessSystem"));
+    MetaRegistry* registry = MetaRegistry::Get();
+    MetaData* type = registry ? registry->Find(HashString("PostProcessSystem").GetHash()) : nullptr;
     Space* space = dynamic_cast<Space*>(GetSpaceObject());
     if (!type || !type->IsSubSystem() || !space)
       return switches;
