@@ -18,7 +18,6 @@ cbuffer PerObjectBuffer : register(b1)
 };
 Texture2D lightingTexture : register(t0);
 Texture2D diffuseTexture : register(t1);
-Texture2D diffuseCopyTexture : register(t2);
 Texture2D specularTexture : register(t3);
 Texture2D emissiveTexture : register(t4);
 Texture2D diffuse2Texture : register(t6);
