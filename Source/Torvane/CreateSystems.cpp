@@ -8,6 +8,7 @@
 #include "Core/ResourceManager.h"
 #include "Core/WinGameClock.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
+#include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
 #include "Meta/Variant.h"
@@ -47,6 +48,8 @@ namespace Glimmerfen
     Publish(factory);
     Publish(scripting);
     Publish(resources);
+    // Meshes, textures, skeletons and animations load from here on.
+    RegisterGraphicsResourceFactories(*resources);
     Publish(graphics);
     Publish(interpolation);
 
