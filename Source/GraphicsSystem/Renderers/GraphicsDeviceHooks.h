@@ -1,6 +1,6 @@
 #pragma once
-// What the resources and cameras need from the device, installed by the scene renderer: the
-// uploader of mesh buffers, the loader of textures, and the camera settings of the graphics system.
+// What the resources and cameras need from the device, installed by the graphics system at its
+// start: the uploader of mesh buffers, the loader of textures, and the camera settings.
 namespace Glimmerfen
 {
   class MeshGpuUploader;

@@ -16,7 +16,6 @@
 #include "GraphicsSystem/Device/DeviceContext.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "GraphicsSystem/Device/RenderTargetManager.h"
-#include "GraphicsSystem/Renderers/GraphicsDeviceHooks.h"
 #include "Meta/MetaData.h"
 #include "Meta/PropertyHolder.h"
 #include "Utilities/Allocator.h"
@@ -63,7 +62,6 @@ namespace Glimmerfen
   {
     SetMeta(Glimmerfen::GetMeta<SceneRenderSystem>());
     m_priority = 5;
-    InstallGraphicsDeviceHooks();
     m_deferredTechnique.Load();
     m_skinnedTechnique.Load();
     m_forwardTechnique.Load();
