@@ -1,11 +1,15 @@
 // The lit sample scene's frame at 800 x 600 on EGL (llvmpipe on the developers' machines): the
 // scene renderer's whole frame, presented and read back so the GPU work is finished inside the
-// timing. The GPU layer has no per-pass fence, so the passes are split by leaving them out: the
-// same frame with shadows off, and with no objects and no lights (the fixed cost of the targets,
-// the full-screen light and sky passes). Differences between the rows are the passes' costs.
+// timing; beside it the same frame with shadows off, and a scene with no objects and no lights
+// (the fixed cost of the targets and the full-screen passes). The split rows wait for the GPU
+// after each pass (reading back a 1 x 1 target, since the GPU layer has no fence) and report the
+// milliseconds per frame of each pass as counters; the waits make that frame a little slower.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <fstream>
 #include <random>
 
@@ -20,9 +24,11 @@
 #include "Core/SuperSystemPublishing.h"
 #include "Core/WinGameClock.h"
 #include "Core/WindowConfig.h"
+#include "GraphicsSystem/Device/DeviceContext.h"
 #include "GraphicsSystem/Device/GraphicsDeviceManager.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "GraphicsSystem/GraphicsTypes.h"
+#include "GraphicsSystem/Renderers/SceneRenderSystem.h"
 #include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 #include "Math/MathTypes.h"
 #include "Meta/MetaRegistration.h"
@@ -99,6 +105,7 @@ namespace
 
     ~SceneRun()
     {
+      ReleaseRenderTarget(m_fence);
       m_core->ShutDown();
       GF_DELETE(m_config);
       fs::remove_all(m_root);
@@ -116,7 +123,31 @@ namespace
       m_graphics->EndOfFrame();
     }
 
+    // Times every pass of the scene renderer, waiting for the GPU at the end of each.
+    void SplitPasses(std::map<std::string, double>& milliseconds)
+    {
+      m_graphics->GetDeviceContext()->CreateRenderTarget(&m_fence, 0x80, 1, 1, 0, 0, 0, 0, 1);
+      SceneRenderSystem* renderer = nullptr;
+      for (const auto& entry : static_cast<Space*>(m_scene.Get())->GetSystems())
+        if (auto* scene = dynamic_cast<SceneRenderSystem*>(entry.second))
+          renderer = scene;
+      if (!renderer)
+        return;
+      m_passStart = std::chrono::steady_clock::now();
+      renderer->SetPassProbe([this, &milliseconds](const char* pass) {
+        std::vector<uint8_t> pixel;
+        m_graphics->GetDeviceManager()->m_device->ReadTexture(m_fence.texture, 0, pixel);
+        const auto now = std::chrono::steady_clock::now();
+        milliseconds[pass] += std::chrono::duration<double, std::milli>(now - m_passStart).count();
+        m_passStart = now;
+      });
+    }
+
+    void StartPassClock() { m_passStart = std::chrono::steady_clock::now(); }
+
   private:
+    RenderTarget m_fence;
+    std::chrono::steady_clock::time_point m_passStart;
     fs::path m_root;
     Core* m_core = nullptr;
     GraphicsSuperSystem* m_graphics = nullptr;
@@ -133,12 +164,29 @@ namespace
       run.Frame();
   }
 
+  void LitScenePassSplit(benchmark::State& state)
+  {
+    SceneRun run(kLevel, 1);
+    for (int warm = 0; warm < 3; ++warm)
+      run.Frame();
+    std::map<std::string, double> milliseconds;
+    run.SplitPasses(milliseconds);
+    for (auto _ : state)
+    {
+      run.StartPassClock();
+      run.Frame();
+    }
+    for (const auto& [pass, total] : milliseconds)
+      state.counters[pass + "_ms"] = total / static_cast<double>(state.iterations());
+  }
+
   void LitSceneShadowsOn(benchmark::State& state) { RunFrames(state, kLevel, 1); }
   void LitSceneShadowsOff(benchmark::State& state) { RunFrames(state, kLevel, 0); }
   void EmptyScene(benchmark::State& state) { RunFrames(state, kEmpty, 1); }
   BENCHMARK(LitSceneShadowsOn)->Unit(benchmark::kMillisecond);
   BENCHMARK(LitSceneShadowsOff)->Unit(benchmark::kMillisecond);
   BENCHMARK(EmptyScene)->Unit(benchmark::kMillisecond);
+  BENCHMARK(LitScenePassSplit)->Unit(benchmark::kMillisecond);
 
   std::span<const MetaListEntry> Types()
   {

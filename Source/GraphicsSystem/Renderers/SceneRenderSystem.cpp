@@ -223,9 +223,11 @@ namespace Glimmerfen
     context->SetRenderTargets(&normalSpec, 1, m_mainDepth);
     m_deferredTechnique.DrawGBuffer(camera);
     m_skinnedTechnique.DrawGBuffer(camera);
+    PassDone("gbuffer");
 
     ShadowPass(camera, *config);
     context->SetViewport(0);
+    PassDone("shadow");
 
     RenderTarget* lighting = RenderTargetManager::GetTarget(HashString("lighting"));
     context->SetDepthOff(m_mainDepth);
@@ -237,6 +239,7 @@ namespace Glimmerfen
     m_lights.DrawSpot(camera);
     context->SetBlendOpaque();
     context->SetDepthTestWrite(m_mainDepth);
+    PassDone("lights");
 
     context->ClearDepthTarget(m_mainDepth);
     RenderTarget* finalTargets[2] = {sceneTarget, RenderTargetManager::GetTarget(HashString("glow"))};
@@ -248,10 +251,19 @@ namespace Glimmerfen
     m_skyDome.Draw(camera);
     context->SetRasterizerState(kCullBackCounterClockwiseFront);
     context->SetDepthTestWrite(m_mainDepth);
+    PassDone("sky");
 
     m_deferredTechnique.DrawFinal(camera, m_shadowMap);
     m_skinnedTechnique.DrawFinal(camera, m_shadowMap);
+    PassDone("final");
     m_forwardTechnique.DrawForward(camera);
+    PassDone("forward");
+  }
+
+  void SceneRenderSystem::PassDone(const char* pass)
+  {
+    if (m_passProbe)
+      m_passProbe(pass);
   }
 
   void SceneRenderSystem::ShadowPass(Camera& camera, GraphicsConfig& config)

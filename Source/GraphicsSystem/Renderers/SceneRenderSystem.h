@@ -4,7 +4,7 @@
 // light, the light accumulation ("lighting"), and then draws the sky and every lit object again,
 // reading the light, into the scene target and "glow"; unlit objects are drawn over that. It keeps
 // its own lists of cameras, draw components and lights from their life-cycle events in its space.
-#include <memory>
+#include <functional>
 #include <vector>
 
 #include "GraphicsSystem/Device/GraphicsSubSystem.h"
@@ -61,6 +61,10 @@ namespace Glimmerfen
     // What the last frame chose (also when nothing could be drawn).
     const SceneTargetChoice& GetLastTargetChoice() const { return m_lastChoice; }
 
+    // Called after each pass of the frame with its name ("gbuffer", "shadow", "lights", "sky",
+    // "final", "forward"), so a benchmark can time the passes; none by default.
+    void SetPassProbe(std::function<void(const char*)> probe) { m_passProbe = std::move(probe); }
+
     unsigned m_shadowQuality = 3;
 
   protected:
@@ -71,6 +75,7 @@ namespace Glimmerfen
   private:
     RenderTechnique* TechniqueFor(DrawComponent* component);
     void ShadowPass(Camera& camera, GraphicsConfig& config);
+    void PassDone(const char* pass);
 
     std::vector<Camera*> m_cameras;
     DeferredTechnique m_deferredTechnique;
@@ -84,6 +89,7 @@ namespace Glimmerfen
     // Made at the first frame without a camera and kept until the system goes.
     Camera* m_defaultCamera = nullptr;
     SceneTargetChoice m_lastChoice;
+    std::function<void(const char*)> m_passProbe;
     bool m_reportedDegenerateShadow = false;
   };
 }
