@@ -186,4 +186,19 @@ namespace GraphicsTest
     EXPECT_GT(covered, 10);
     EXPECT_EQ(spilled, 0);
   }
+
+  TEST_F(SceneLightingGpuTest, AFrameAfterARendererThatLeftDepthWritesOffIsStillLit)
+  {
+    StartScene(Level(std::string(kSun) +
+                     "  <GameObjectComposition m_name=\"Box\"><Transform m_rotZ=\"0.7853982\" m_scale=\"2\"/>"
+                     "<DrawComponent m_mesh=\"cube.mesh\"/></GameObjectComposition>\n"));
+    Frame();
+    const Rgb lit = PixelAt(m_width / 2 + 10, m_height / 2);
+    // As the particle renderer leaves it at the end of a frame: depth test without writes.
+    m_graphics->GetDeviceContext()->SetDepthReadOnly(m_graphics->GetMainDepth());
+    Frame();
+    const Rgb after = PixelAt(m_width / 2 + 10, m_height / 2);
+    EXPECT_GT(lit.Sum(), 300);
+    EXPECT_NEAR(after.Sum(), lit.Sum(), 6);
+  }
 }
