@@ -1,5 +1,5 @@
-// Final pass of lit static meshes without a shadow map: the surface colour times the light gathered in "lighting",
-// fogged by view distance, into the scene target; the emissive colour into "glow".
+// Final pass of lit static meshes without a shadow map: the surface colour times the light gathered
+// in "lighting", fogged by view distance, into the scene target; the emissive colour into "glow".
 cbuffer PerFrameBuffer : register(b0)
 {
   float4x4 viewMatrix;

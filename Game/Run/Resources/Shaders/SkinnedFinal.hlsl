@@ -1,6 +1,7 @@
-// Final pass of lit skinned meshes, shadowed by the first directional light's depth map: the surface colour times the light gathered in "lighting",
-// fogged by view distance, into the scene target; the emissive colour into "glow".
-// The shadow map is read as a plain float texture and compared here.
+// Final pass of lit skinned meshes, shadowed by the first directional light's depth map: the
+// surface colour times the light gathered in "lighting", fogged by view distance, into the scene
+// target; the emissive colour into "glow". The shadow map is read as a plain float texture and
+// compared here.
 cbuffer PerFrameBuffer : register(b0)
 {
   float4x4 viewMatrix;
