@@ -183,17 +183,3 @@ namespace
 
 BENCHMARK(EngineFrame)->Name("Particles/10000/Engine")->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainFrame)->Name("Particles/10000/PlainLoop")->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-  auto* allocator = new Glimmerfen::EngineAllocator();
-  Glimmerfen::SetGlobalAllocator(allocator);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Glimmerfen::ReleaseHashStrings();
-  delete allocator;
-  return 0;
-}

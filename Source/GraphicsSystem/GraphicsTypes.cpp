@@ -12,13 +12,18 @@
 #include "GraphicsSystem/Renderers/BitmapRenderSystem.h"
 #include "GraphicsSystem/Renderers/DebugRenderSystem.h"
 #include "GraphicsSystem/Renderers/PostProcessSystem.h"
+#include "GraphicsSystem/Components/DrawComponent.h"
+#include "GraphicsSystem/Components/Light.h"
+#include "GraphicsSystem/Renderers/SceneRenderSystem.h"
 
 namespace Glimmerfen
 {
   MetaTypeList GraphicsTypes()
   {
     static const MetaListEntry kTypes[] = {
+        MetaEntry<DrawComponent>("DrawComponent"),
         MetaEntry<BitmapComponent>("BitmapComponent"),
+        MetaEntry<Light>("Light"),
         MetaEntry<Camera>("Camera"),
         MetaEntry<CameraController>("CameraController"),
         MetaEntry<OrbitController>("OrbitController"),
@@ -27,6 +32,7 @@ namespace Glimmerfen
         MetaEntry<GraphicsEvent>("GraphicsEvent"),
         MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
+        MetaEntry<SceneRenderSystem>("SceneRenderSystem"),
         MetaEntry<PostProcessSystem>("PostProcessSystem"),
         MetaEntry<BitmapRenderSystem>("BitmapRenderSystem"),
         MetaEntry<DebugRenderSystem>("DebugRenderSystem"),

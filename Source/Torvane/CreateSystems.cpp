@@ -8,6 +8,7 @@
 #include "Core/ResourceManager.h"
 #include "Core/WinGameClock.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
+#include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
 #include "Input/InputSuperSystem.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaType.h"
@@ -70,6 +71,8 @@ namespace Glimmerfen
     Publish(factory);
     Publish(scripting);
     Publish(resources);
+    // Meshes, textures, skeletons and animations load from here on.
+    RegisterGraphicsResourceFactories(*resources);
     Publish(graphics);
     Publish(window);
     Publish(input);

@@ -1,14 +1,22 @@
 #include "GraphicsTestSupport.h"
 
+#include <random>
+
 #include "Core/CoreTypes.h"
+#include "Core/ResourceBase.h"
+#include "Core/Space.h"
 #include "Core/SuperSystemPublishing.h"
+#include "Core/WinGameClock.h"
+#include "GraphicsSystem/Device/ShaderHandle.h"
 #include "GraphicsSystem/GraphicsTypes.h"
 #include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
+#include "Input/InputTypes.h"
 #include "Math/MathTypes.h"
 #include "Meta/MetaRegistration.h"
 #include "Meta/MetaTypes.h"
-#include "Platform/Os.h"
+#include "Support/GfTest.h"
 #include "Utilities/Allocator.h"
+#include "WindowsSystem/WindowsTypes.h"
 
 namespace GraphicsTest
 {
@@ -16,8 +24,7 @@ namespace GraphicsTest
   {
     std::span<const MetaListEntry> Types()
     {
-      static const std::vector<MetaListEntry> kTypes =
-          JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), GraphicsTypes()});
+      static const std::vector<MetaListEntry> kTypes = JoinMetaTypeLists({MetaTypes(), MathTypes(), CoreTypes(), WindowsTypes(), InputTypes(), GraphicsTypes()});
       return kTypes;
     }
 
@@ -27,8 +34,11 @@ namespace GraphicsTest
   void GraphicsFixture::SetUp()
   {
     RegisterMetaTypes(Types());
+    DrawLog().clear();
+    Gpu::RecordingJournal().clear();
+    Gpu::RecordedDraws().clear();
     m_root = std::filesystem::temp_directory_path() /
-             ("gf-graphics-" + std::to_string(Platform::MonotonicNanoseconds()) + "-" + std::to_string(++s_fixtureCount));
+             ("gf-graphics-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++s_fixtureCount));
     std::filesystem::remove_all(m_root);
     std::filesystem::create_directories(m_root);
   }
@@ -47,8 +57,36 @@ namespace GraphicsTest
     m_level = m_factory->CreateSpace("LevelSpace");
   }
 
+  void GraphicsFixture::StartGraphics(int width, int height, Gpu::BackEnd backEnd, const std::string& root)
+  {
+    Gpu::SetBackEnd(backEnd);
+    m_core = GF_NEW(Core)();
+    m_core->SetGameClock(GF_NEW(WinGameClock)(
+        WinGameClock::Counter{[this] { return m_time; }, [] { return int64_t{1000000000}; }}));
+    m_resources = GF_NEW(ResourceManager)(root.empty() ? GfTest::FixturePath("Graphics/Resources/") : root);
+    PublishedSuperSystem<ResourceManager>::Publish(m_resources);
+    m_core->AddSuperSystem(m_resources);
+    m_resources->SetDirectoryWatch(nullptr);
+    m_graphics = GF_NEW(GraphicsSuperSystem)();
+    PublishedSuperSystem<GraphicsSuperSystem>::Publish(m_graphics);
+    m_core->AddSuperSystem(m_graphics);
+    m_config = GF_NEW(GameObjectComposition)();
+    m_window = GF_NEW(WindowConfig)();
+    m_window->width = width;
+    m_window->height = height;
+    m_graphicsConfig = GF_NEW(GraphicsConfig)();
+    m_config->AddChild(m_window);
+    m_config->AddChild(m_graphicsConfig);
+    m_graphics->StartUp(m_config->GetHandle());
+  }
+
   void GraphicsFixture::TearDown()
   {
+    ShutDownCore();
+    if (m_config)
+      GF_DELETE(m_config);
+    m_config = nullptr;
+    ShaderHandle::ForgetResourceManager();
     if (m_factory)
     {
       m_factory->MarkSpaceForDeletion(m_level);
@@ -62,6 +100,26 @@ namespace GraphicsTest
     }
     ReleaseMetaTypes();
     std::filesystem::remove_all(m_root);
+    Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
+  }
+
+  void GraphicsFixture::ShutDownCore()
+  {
+    if (m_core)
+    {
+      for (const GfTest::Report& report : GfTest::TakeReports())
+        if (report.level == 1)
+          ADD_FAILURE() << "untaken report: " << report.text;
+      // Without a Factory the Core's shut-down reports that it has none to destroy spaces with.
+      m_core->ShutDown();
+      for (const GfTest::Report& report : GfTest::TakeReports())
+        if (report.message != "No sytem to return")
+          ADD_FAILURE() << "unexpected report at shut-down: " << report.text;
+      // The Core destroyed the systems it was given.
+      m_resources = nullptr;
+      m_graphics = nullptr;
+    }
+    m_core = nullptr;
   }
 
   void GraphicsFixture::Write(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -88,4 +146,5 @@ namespace GraphicsTest
   {
     return m_resources->GetResource(HashString(type), HashString(name));
   }
+
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "GameTextures.h"
 #include "ScreenContent.h"
 
 namespace Content
@@ -218,6 +219,7 @@ namespace Content
     ok = Save(folder + "/arm_idle.anim", AnimationFile({ArmIdle(kArmBones)})) && ok;
     ok = WriteParticleTextures(folder) && ok;
     ok = WriteScreenContent(folder) && ok;
+    ok = WriteGameTextures(folder) && ok;
     return ok;
   }
 

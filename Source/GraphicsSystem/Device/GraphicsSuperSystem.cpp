@@ -19,6 +19,7 @@
 #include "GraphicsSystem/Device/SamplerBank.h"
 #include "GraphicsSystem/Device/ShaderHandle.h"
 #include "GraphicsSystem/Device/ShaderResource.h"
+#include "GraphicsSystem/Renderers/MeshDrawing.h"
 #include "Meta/MetaData.h"
 #include "Meta/PropertyHolder.h"
 #include "Utilities/Allocator.h"
@@ -103,6 +104,8 @@ namespace Glimmerfen
   void GraphicsSuperSystem::vStartUp(ObjectHandle configuration)
   {
     Initialize(configuration);
+    // Meshes, textures and cameras reach this device from here on.
+    InstallDeviceResourceHooks();
     ConnectMember(Core::Get(), HashString("HW_WindowResize"), this, &GraphicsSuperSystem::OnWindowResize);
   }
 

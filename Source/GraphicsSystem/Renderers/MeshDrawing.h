@@ -17,4 +17,16 @@ namespace Glimmerfen
   void DrawMeshVertices(MeshResource& mesh);
   // Sends the mesh's CPU vertices to its dynamic vertex buffer (uploading it first if needed).
   void RewriteMeshVertices(MeshResource& mesh);
+
+  // The same for a mesh looked up by name, which may be missing: nothing is drawn then.
+  inline void DrawMesh(MeshResource* mesh)
+  {
+    if (mesh)
+      DrawMesh(*mesh);
+  }
+  inline void DrawMeshVertices(MeshResource* mesh)
+  {
+    if (mesh)
+      DrawMeshVertices(*mesh);
+  }
 }

@@ -111,7 +111,6 @@ namespace GraphicsTest
     void SetUp() override
     {
       ParticleWorld::SetUp();
-      SetTextureLoader(&m_textures);
       Write("white.png", "a stand-in: the test's loader makes the image");
       Write("ParticleShader.hlsl", ShippedShader());
     }
@@ -124,6 +123,8 @@ namespace GraphicsTest
     {
       Write("Level.xml", Level(objects));
       Start(graphics, 64, 48);
+      // After the graphics system's start, which installs the device's own loader.
+      SetTextureLoader(&m_textures);
       ASSERT_TRUE(Load("Level.xml").IsValid());
       UseCamera("Eye");
       m_system = ComponentSystem();
