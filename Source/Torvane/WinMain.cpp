@@ -7,29 +7,50 @@
 #include "Core/PlatformOptions.h"
 #include "Meta/MetaRegistration.h"
 #include "Meta/Serializer.h"
+#include "Platform/Window/WindowFeed.h"
 #include "Scripting/PythonInterpreter.h"
 #include "Scripting/ScriptingSuperSystem.h"
+#include "Torvane/KeyScript.h"
 #include "Torvane/MetaList.h"
 #include "Utilities/EngineAllocator.h"
 #include "Utilities/ErrorReport.h"
 #include "Utilities/HashString.h"
+#include "WindowsSystem/WindowSuperSystem.h"
 
 namespace Glimmerfen
 {
   namespace
   {
+    const KeyScript* g_keyScript = nullptr;
+
+    void PressScriptedKeys(unsigned frame)
+    {
+      if (!g_keyScript)
+        return;
+      const std::vector<KeyScriptStroke> strokes = g_keyScript->StrokesAt(frame);
+      if (strokes.empty())
+        return;
+      if (WindowSuperSystem* window = Core::GetSuperSystem<WindowSuperSystem>())
+        for (const KeyScriptStroke& stroke : strokes)
+          Platform::Win32::Feed::Key(window->GetWindowHandle(), {stroke.virtualKey, stroke.down});
+    }
+
     void RunGameLoop(Core& core)
     {
       const unsigned frameLimit = GetPlatformOptions().frameLimit;
       unsigned frames = 0;
       while (!core.GameOver())
       {
+        PressScriptedKeys(frames);
         core.Run();
-        if (frameLimit != 0 && ++frames >= frameLimit)
+        ++frames;
+        if (frameLimit != 0 && frames >= frameLimit)
           core.EndGame();
       }
     }
   }
+
+  void UseKeyScript(const KeyScript* keys) { g_keyScript = keys; }
 
   int WinMain(void*, void*, char*, int)
   {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/PlatformOptions.h"
+#include "Torvane/KeyScript.h"
 #include "Torvane/WinMain.h"
 
 namespace
@@ -19,6 +20,17 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "Torvane: %s\nUsage: Torvane [options]\n%s", error.c_str(),
                  Glimmerfen::PlatformOptionsUsage());
     return 2;
+  }
+  static Glimmerfen::KeyScript keys;
+  const std::string& keyScriptPath = Glimmerfen::GetPlatformOptions().keyScriptPath;
+  if (!keyScriptPath.empty())
+  {
+    if (!keys.Load(keyScriptPath, error))
+    {
+      std::fprintf(stderr, "Torvane: %s\n", error.c_str());
+      return 2;
+    }
+    Glimmerfen::UseKeyScript(&keys);
   }
   std::string commandLine;
   for (int i = 1; i < argc; ++i)
