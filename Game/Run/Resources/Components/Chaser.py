@@ -17,6 +17,7 @@ class Chaser:
         self.lifetime = Controls.finite_number(self.lifetime, 12.0, 0.1, 3600.0)
         self.age = 0.0
         self.gone = False
+        self.announced = False
         Glimmerfen.Connect(self.Space, "OnUpdate", self.OnUpdate)
 
     def OnUpdate(self, update):
@@ -34,6 +35,11 @@ class Chaser:
             return
         group = self.Parent.AIGroup
         count = max(1, group.NumSiblings())
+        if not self.announced:
+            self.announced = True
+            # Every kind of object a level can spawn is built once far below it and thrown away.
+            if self.Parent.Transform.GetTranslation().z > -500.0:
+                print("Torvane: an enemy joins the hunt, %d in its group" % count)
         index = 0
         for i in range(count):
             if group.GetSibling(i) == self.Parent:
