@@ -13,7 +13,7 @@ class Player:
 
     def Initialize(self):
         self.speed = Controls.finite_number(self.speed, 6.0, 0.0, 100.0)
-        self.health = int(Controls.finite_number(self.health, 10, 1, 1000))
+        self.health = int(Controls.finite_number(self.health, 10, 1, 1000000))
         self.hits = set()
         Glimmerfen.Connect(self.Space, "OnUpdate", self.OnUpdate)
         Glimmerfen.Connect(self.Parent, "CollisionStarted", self.OnCollisionStarted)
