@@ -6,10 +6,12 @@
 #
 #   LiveEdit.sh TORVANE GAME_DIR FIXTURE_DIR OUT_DIR [SECONDS]
 #
-# With SECONDS the session instead edits the script every 0.2 s for that long (every tenth
-# edit broken, in place and by rename in turn), samples the game's resident memory every second
-# and prints the figures: memory at the start and the end, the reports against the broken
-# edits, and the delay between the last write and the game running it.
+# With SECONDS the session instead edits the script every 0.2 s for about that long, in place
+# and by rename in turn; every tenth edit is broken and left for a second, long enough to be
+# reloaded (edits closer together than the reload delay are taken as one). It samples the game's
+# resident memory every second and prints the figures: memory at the start and the end, the
+# reports against the broken edits (one each), and the delay between the last write and the
+# game running it.
 set -euo pipefail
 
 torvane=$1
@@ -86,7 +88,7 @@ else
       if [ $((i % 2)) -eq 0 ]; then save_in_place "live_version = $version"; else save_by_rename "live_version = $version"; fi
     fi
     [ $((i % 5)) -ne 0 ] || echo "$((i / 5)) $(resident_kb)" >>"$out_dir/rss-per-second"
-    sleep 0.2
+    if [ $((i % 10)) -eq 0 ]; then sleep 1; else sleep 0.2; fi
   done
   version=$((version + 1))
   save_by_rename "live_version = $version"
@@ -94,6 +96,7 @@ else
   end_rss=$(resident_kb)
   echo "LiveEdit: $edits edits in $seconds s, $broken broken, $(compile_reports) compile reports;" \
        "rss $start_rss kB at the start, $end_rss kB at the end; the last edit seen after $t s"
+  [ "$(compile_reports)" -eq "$broken" ] || fail "$broken broken edits but $(compile_reports) reports"
 fi
 
 save_in_place "live_version = 99"
