@@ -75,6 +75,12 @@ grep -q "an enemy joins the hunt, 4 in its group" "$out_dir/output" || fail "no 
 closes=$(grep -o "Torvane: the arena Arena closes after [0-9]* updates" "$out_dir/output" | tail -n 1 | grep -o "[0-9]*")
 [ "$closes" -lt 400 ] || fail "the restarted arena ran $closes updates: quit did not end the game"
 
+# The follow camera sits at the player plus its offset (0, -10, 8) once it has caught up.
+paused=$(grep -m 1 "Torvane: paused; player at" "$out_dir/output" | tr -d '(),')
+echo "$paused" | awk '{ dx = $10 - $5; dy = $11 - $6; dz = $12 - $7
+  exit !(dx * dx + (dy + 10) ^ 2 + (dz - 8) ^ 2 < 0.25) }' ||
+  fail "the camera does not follow the player: $paused"
+
 export_file=$(ls "$out_dir/Run"/PhysicsExport_* 2>/dev/null | head -n 1)
 [ -n "$export_file" ] || fail "no physics export on P"
 grep -q "# Physics Object Start" "$export_file" || fail "the export is not the physics world"
