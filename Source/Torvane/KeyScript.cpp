@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "Platform/Pad/Pad.h"
 #include "Platform/Window/Window.h"
 
 namespace Glimmerfen
@@ -45,6 +46,34 @@ namespace Glimmerfen
     return 0;
   }
 
+  bool PadButtonFromName(const std::string& name, int& pad, unsigned& button)
+  {
+    namespace X = Platform::XInput;
+    if (name.size() < 6 || name.compare(0, 3, "Pad") != 0 || name[3] < '0' || name[3] > '3' || name[4] != '.')
+      return false;
+    struct Named
+    {
+      const char* name;
+      unsigned bit;
+    };
+    static const Named kButtons[] = {
+      {"A", X::XINPUT_GAMEPAD_A},         {"B", X::XINPUT_GAMEPAD_B},
+      {"X", X::XINPUT_GAMEPAD_X},         {"Y", X::XINPUT_GAMEPAD_Y},
+      {"Start", X::XINPUT_GAMEPAD_START}, {"Back", X::XINPUT_GAMEPAD_BACK},
+      {"Up", X::XINPUT_GAMEPAD_DPAD_UP},  {"Down", X::XINPUT_GAMEPAD_DPAD_DOWN},
+      {"Left", X::XINPUT_GAMEPAD_DPAD_LEFT}, {"Right", X::XINPUT_GAMEPAD_DPAD_RIGHT},
+    };
+    const std::string buttonName = name.substr(5);
+    for (const Named& named : kButtons)
+      if (buttonName == named.name)
+      {
+        pad = name[3] - '0';
+        button = named.bit;
+        return true;
+      }
+    return false;
+  }
+
   bool KeyScript::Parse(const std::string& text, std::string& error)
   {
     m_strokes.clear();
@@ -71,8 +100,9 @@ namespace Glimmerfen
         error = where + "expected \"down\" or \"up\" after the frame, not \"" + action + "\"";
         return false;
       }
-      const int virtualKey = VirtualKeyFromName(key);
-      if (virtualKey == 0)
+      KeyScriptStroke stroke;
+      stroke.virtualKey = VirtualKeyFromName(key);
+      if (stroke.virtualKey == 0 && !PadButtonFromName(key, stroke.pad, stroke.button))
       {
         error = where + "unknown key \"" + key + "\"";
         return false;
@@ -82,8 +112,9 @@ namespace Glimmerfen
         error = where + "unexpected \"" + extra + "\" after the key";
         return false;
       }
-      strokes.push_back({static_cast<unsigned>(std::strtoul(frameText.c_str(), nullptr, 10)), virtualKey,
-                         action == "down"});
+      stroke.frame = static_cast<unsigned>(std::strtoul(frameText.c_str(), nullptr, 10));
+      stroke.down = action == "down";
+      strokes.push_back(stroke);
     }
     m_strokes = std::move(strokes);
     return true;

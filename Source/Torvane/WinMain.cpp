@@ -7,6 +7,7 @@
 #include "Core/PlatformOptions.h"
 #include "Meta/MetaRegistration.h"
 #include "Meta/Serializer.h"
+#include "Platform/Pad/PadHeadless.h"
 #include "Platform/Window/WindowFeed.h"
 #include "Scripting/PythonInterpreter.h"
 #include "Scripting/ScriptingSuperSystem.h"
@@ -30,9 +31,21 @@ namespace Glimmerfen
       const std::vector<KeyScriptStroke> strokes = g_keyScript->StrokesAt(frame);
       if (strokes.empty())
         return;
-      if (WindowSuperSystem* window = Core::GetSuperSystem<WindowSuperSystem>())
-        for (const KeyScriptStroke& stroke : strokes)
+      // A pad's buttons as the headless pads read them: held from "down" to "up".
+      static Platform::XInput::XINPUT_GAMEPAD pads[4] = {};
+      WindowSuperSystem* window = Core::GetSuperSystem<WindowSuperSystem>();
+      for (const KeyScriptStroke& stroke : strokes)
+      {
+        if (stroke.pad >= 0)
+        {
+          Platform::XInput::XINPUT_GAMEPAD& pad = pads[stroke.pad];
+          const auto bit = static_cast<Platform::XInput::WORD>(stroke.button);
+          pad.wButtons = static_cast<Platform::XInput::WORD>(stroke.down ? (pad.wButtons | bit) : (pad.wButtons & ~bit));
+          Platform::XInput::Headless::SetPadState(static_cast<Platform::XInput::DWORD>(stroke.pad), pad);
+        }
+        else if (window)
           Platform::Win32::Feed::Key(window->GetWindowHandle(), {stroke.virtualKey, stroke.down});
+      }
     }
 
     void RunGameLoop(Core& core)

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (read)
     for (unsigned frame = 0; frame < 4; ++frame)
       for (const Glimmerfen::KeyScriptStroke& stroke : keys.StrokesAt(frame))
-        if (stroke.frame != frame || stroke.virtualKey <= 0 || stroke.virtualKey > 0xFF)
+        if (stroke.frame != frame || (stroke.pad < 0 ? stroke.virtualKey <= 0 || stroke.virtualKey > 0xFF
+                                                      : stroke.pad > 3 || stroke.button == 0))
           std::abort();
   return 0;
 }

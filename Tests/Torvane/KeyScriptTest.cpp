@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Platform/Pad/Pad.h"
 #include "Platform/Window/Window.h"
 #include "Torvane/KeyScript.h"
 
@@ -50,6 +51,41 @@ namespace
       EXPECT_EQ(VirtualKeyFromName(c.name), c.virtualKey) << c.name;
   }
 
+  TEST(KeyScriptTest, PadButtonsAreNamedByPadAndButton)
+  {
+    namespace X = Platform::XInput;
+    const struct
+    {
+      const char* name;
+      bool known;
+      int pad;
+      unsigned button;
+    } cases[] = {
+      {"Pad0.A", true, 0, X::XINPUT_GAMEPAD_A},         {"Pad3.Start", true, 3, X::XINPUT_GAMEPAD_START},
+      {"Pad1.Up", true, 1, X::XINPUT_GAMEPAD_DPAD_UP},  {"Pad2.Right", true, 2, X::XINPUT_GAMEPAD_DPAD_RIGHT},
+      {"Pad4.A", false, -1, 0},                         {"Pad0.Z", false, -1, 0},
+      {"Pad0.", false, -1, 0},                          {"Pad0A", false, -1, 0},
+    };
+    for (const auto& c : cases)
+    {
+      int pad = -1;
+      unsigned button = 0;
+      EXPECT_EQ(PadButtonFromName(c.name, pad, button), c.known) << c.name;
+      EXPECT_EQ(pad, c.pad) << c.name;
+      EXPECT_EQ(button, c.button) << c.name;
+    }
+    KeyScript keys;
+    std::string error;
+    ASSERT_TRUE(keys.Parse("7 down Pad1.B\n9 up Pad1.B\n", error)) << error;
+    const auto at7 = keys.StrokesAt(7);
+    ASSERT_EQ(at7.size(), 1u);
+    EXPECT_EQ(at7[0].pad, 1);
+    EXPECT_EQ(at7[0].button, unsigned(X::XINPUT_GAMEPAD_B));
+    EXPECT_EQ(at7[0].virtualKey, 0);
+    EXPECT_TRUE(at7[0].down);
+    EXPECT_FALSE(keys.StrokesAt(9).at(0).down);
+  }
+
   TEST(KeyScriptTest, AMalformedLineIsRefusedWithItsNumberAndLeavesNothing)
   {
     const struct
@@ -62,6 +98,7 @@ namespace
       {"5 press A\n", "expected \"down\" or \"up\""},
       {"5 down\n", "unknown key \"\""},
       {"5 down Hyper\n", "unknown key \"Hyper\""},
+      {"5 down Pad7.A\n", "unknown key \"Pad7.A\""},
       {"5 down A B\n", "unexpected \"B\""},
       {"99999999999 down A\n", "below 1000000000"},
     };
