@@ -54,9 +54,6 @@ expect_in_order \
   "Torvane: the space MainMenu is deleted" \
   "Torvane: the player picked up Gem1" \
   "Torvane: an enemy joins the hunt" \
-  "Torvane: the player was hit, health 9" \
-  "Torvane: the nest is out of enemies" \
-  "Torvane: a new nest waits" \
   "Torvane: pause asked after" \
   "Torvane: paused; player at" \
   "Menu Paused: back sends ResumeGame" \
@@ -68,6 +65,15 @@ expect_in_order \
   "Torvane: the space Arena is deleted" \
   "Menu Paused: MenuQuitButton sends QuitGame" \
   "Torvane: quit"
+
+# The first wave, fought before the restart (how soon it ends depends on the frame rate).
+expect_in_order \
+  "Torvane: the game starts in Arena" \
+  "Torvane: an enemy joins the hunt" \
+  "Torvane: the player was hit, health 9" \
+  "Torvane: the nest is out of enemies" \
+  "Torvane: a new nest waits" \
+  "Torvane: restarted in Arena"
 
 # Four enemies per wave, all in one AI group.
 grep -q "an enemy joins the hunt, 4 in its group" "$out_dir/output" || fail "no wave of four in one group"
