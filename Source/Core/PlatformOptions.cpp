@@ -57,6 +57,15 @@ namespace Glimmerfen
         }
         parsed.screenshotPath = argv[++i];
       }
+      else if (argument == "--keys")
+      {
+        if (!hasValue || !*argv[i + 1])
+        {
+          error = "--keys needs a file name";
+          return false;
+        }
+        parsed.keyScriptPath = argv[++i];
+      }
       else
       {
         error = "unknown option \"" + argument + "\"";
@@ -71,6 +80,7 @@ namespace Glimmerfen
   {
     return "  --headless         run without a window (offscreen rendering, silent audio)\n"
            "  --frames N         quit after N frames\n"
-           "  --screenshot FILE  write the last presented frame to FILE as PNG\n";
+           "  --screenshot FILE  write the last presented frame to FILE as PNG\n"
+           "  --keys FILE        press and release keys at the frames FILE names (FRAME down|up KEY)\n";
   }
 }

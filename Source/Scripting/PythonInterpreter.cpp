@@ -37,6 +37,18 @@ namespace Glimmerfen
       PyImport_AppendInittab("v3u", CreateVector3Module);
       PyImport_AppendInittab("n3u", CreateNormal3Module);
 
+      // Scripts and the documents they read are UTF-8 whatever the locale: under the C locale
+      // of a service or a test run, print("Café") would otherwise raise UnicodeEncodeError.
+      PyPreConfig preConfig;
+      PyPreConfig_InitIsolatedConfig(&preConfig);
+      preConfig.utf8_mode = 1;
+      PyStatus preStatus = Py_PreInitialize(&preConfig);
+      if (PyStatus_Exception(preStatus))
+      {
+        GF_ERROR("Glimmerfen::Python::StartInterpreter", "Failed to start the interpreter: %s",
+                 preStatus.err_msg ? preStatus.err_msg : "unknown reason");
+        return false;
+      }
       PyConfig config;
       PyConfig_InitIsolatedConfig(&config);
       config.install_signal_handlers = 0;

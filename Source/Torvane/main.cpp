@@ -5,6 +5,7 @@
 
 #include "Core/PlatformOptions.h"
 #include "GraphicsSystem/Device/RenderingProbe.h"
+#include "Torvane/KeyScript.h"
 #include "Torvane/WinMain.h"
 
 namespace
@@ -26,6 +27,17 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr, "Torvane: this machine cannot render (%s).\n", reason.c_str());
     return 3;
+  }
+  static Glimmerfen::KeyScript keys;
+  const std::string& keyScriptPath = Glimmerfen::GetPlatformOptions().keyScriptPath;
+  if (!keyScriptPath.empty())
+  {
+    if (!keys.Load(keyScriptPath, error))
+    {
+      std::fprintf(stderr, "Torvane: %s\n", error.c_str());
+      return 2;
+    }
+    Glimmerfen::UseKeyScript(&keys);
   }
   std::string commandLine;
   for (int i = 1; i < argc; ++i)

@@ -46,6 +46,8 @@ namespace
       {{"--headless", "--screenshot"}, "--screenshot needs a file name"},
       {{"--screenshot", ""}, "--screenshot needs a file name"},
       {{"--headless", "--fullscreen"}, "unknown option \"--fullscreen\""},
+      {{"--keys"}, "--keys needs a file name"},
+      {{"--keys", ""}, "--keys needs a file name"},
     };
     for (const Case& c : cases)
     {
@@ -66,5 +68,15 @@ namespace
     std::string error;
     ASSERT_TRUE(ParsePlatformOptions(2, argv, options, error)) << error;
     EXPECT_EQ(options.frameLimit, 4294967295u);
+  }
+
+  TEST(PlatformOptionsTest, TakesTheKeyScriptByName)
+  {
+    const char* argv[] = {"--headless", "--keys", "Flow.keys"};
+    PlatformOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlatformOptions(3, argv, options, error)) << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.keyScriptPath, "Flow.keys");
   }
 }

@@ -34,6 +34,14 @@ namespace ScriptTest
     EXPECT_EQ(EvalText("__file__"), folder + "test_sActionList.py");
   }
 
+  TEST_F(ScriptHost, TextIsUtf8WhateverTheLocale)
+  {
+    // The suite runs under whatever locale CI has; the C locale would make stdout ASCII.
+    EXPECT_EQ(EvalText("__import__('sys').stdout.encoding.lower().replace('-', '')"), "utf8");
+    EXPECT_TRUE(RunPython("print('Caf\\u00e9 \\u2713')\nprinted_text = True"));
+    EXPECT_TRUE(EvalBool("printed_text"));
+  }
+
   TEST_F(ScriptHost, AScriptThatRaisesIsReportedAtItsOutermostFrameAndTheEngineGoesOn)
   {
     GetEngine().scripting->RunScript(HashString("Raises.py"));

@@ -1,14 +1,16 @@
 #!/usr/bin/python3
-"""Headless Torvane on the sample level writes a screenshot of the lit scene.
+"""Headless Torvane on the showcase level writes a screenshot of the lit scene.
 
 Runs the game for a few frames with --screenshot, reads the PNG back through ImageMagick and
 checks it by property: the sky fills the top of the frame above the horizon, the floor below it
 has sunlit parts, and it has clearly more dark pixels than the same level drawn with shadows off
-(a copy of the resources whose configuration says shadowQuality="0").
+(a copy of the resources whose configuration says shadowQuality="0"). Both runs start the game on
+the showcase level ("Showcase.xml") in a copy of the resources.
 
 usage: SceneScreenshotTest.py TORVANE PNG (run from Game/Run)
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,15 +52,20 @@ def dark_floor_samples(shot, lit):
 
 def main():
     torvane, png = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    shot = screenshot(torvane, png, os.getcwd())
-    with tempfile.TemporaryDirectory() as folder:
-        shutil.copytree("Resources", os.path.join(folder, "Resources"))
-        config = os.path.join(folder, "Resources", "GameCoreConfig.xml")
-        with open(config) as f:
-            text = f.read()
-        with open(config, "w") as f:
-            f.write(text.replace('shadowQuality="1"', 'shadowQuality="0"'))
-        plain = screenshot(torvane, os.path.join(folder, "plain.png"), folder)
+    def run_in_copy(shadow_quality, target):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copytree("Resources", os.path.join(folder, "Resources"))
+            config = os.path.join(folder, "Resources", "GameCoreConfig.xml")
+            with open(config) as f:
+                text = f.read()
+            text = re.sub(r'startLevel="[^"]*"', 'startLevel="Showcase.xml"', text)
+            text = re.sub(r'shadowQuality="[^"]*"', 'shadowQuality="%d"' % shadow_quality, text)
+            with open(config, "w") as f:
+                f.write(text)
+            return screenshot(torvane, target, folder)
+
+    shot = run_in_copy(1, png)
+    plain = run_in_copy(0, png + ".plain.png")
     if shot is None or plain is None:
         return 1
     width, height, raw = shot
