@@ -82,6 +82,8 @@ for entry in "${cases[@]}"; do
   rm -rf "$work"
   mkdir -p "$work"
   cp -r "$game_dir/Run" "$game_dir/SoundBanks" "$work/"
+  # A small window: the runs are about the game, not its pixels, and llvmpipe draws slowly.
+  sed -i 's|width="1280" height="720"|width="320" height="240"|' "$work/Run/Resources/GameCoreConfig.xml"
   "break_$name"
   # A known fault may hang or eat memory: it gets less time and a cap on its address space.
   limit=60

@@ -17,6 +17,8 @@ out_dir=$4
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 cp -r "$game_dir/Run" "$game_dir/SoundBanks" "$out_dir/"
+# A small window: the runs are about the game, not its pixels, and llvmpipe draws slowly.
+sed -i 's|width="1280" height="720"|width="320" height="240"|' "$out_dir/Run/Resources/GameCoreConfig.xml"
 
 fail() {
   echo "GameFlow: $*" >&2

@@ -21,6 +21,8 @@ updates=10000
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 cp -r "$game_dir/Run" "$game_dir/SoundBanks" "$out_dir/"
+# A small window: the runs are about the game, not its pixels, and llvmpipe draws slowly.
+sed -i 's|width="1280" height="720"|width="320" height="240"|' "$out_dir/Run/Resources/GameCoreConfig.xml"
 cp "$fixture_dir/SoakProbe.py" "$out_dir/Run/Resources/Components/"
 arena="$out_dir/Run/Resources/Levels/Arena.xml"
 sed -i 's|<Player speed="6.0" health="10"/>|<Player speed="6.0" health="100000"/>|' "$arena"
