@@ -89,7 +89,9 @@ def main():
         failures.append("no sunlit floor (90th percentile %.2f)" % lit)
     # Dark objects are dark either way; the shadows add a good many dark floor samples.
     dark, dark_without = dark_floor_samples(shot, lit), dark_floor_samples(plain, lit)
-    if dark < dark_without + 200:
+    # The props fall and settle by the wall clock, so a slower build (the sanitizers') shows them
+    # elsewhere at the last frame: the margin is a share of the shadowless count.
+    if dark < max(dark_without * 1.2, dark_without + 100):
         failures.append("no shadows: %d dark floor samples, %d with shadows off" % (dark, dark_without))
     print("screenshot %dx%d: sky mean %.2f, lit floor %.2f, %d dark floor samples of %d (%d with shadows off)"
           % (width, height, sky_mean, lit, dark, len(floor), dark_without))
