@@ -86,7 +86,6 @@ namespace GraphicsTest
     if (m_config)
       GF_DELETE(m_config);
     m_config = nullptr;
-    ShaderHandle::ForgetResourceManager();
     if (m_factory)
     {
       m_factory->MarkSpaceForDeletion(m_level);

@@ -65,7 +65,11 @@ hits=$(grep -c "Torvane: the player was hit" "$out_dir/output" || true)
 peak=$(awk 'BEGIN { m = 0 } { if ($2 > m) m = $2 } END { print m }' "$out_dir/rss-per-second")
 echo "Soak: rss at update 1000: $at_1000 kB, at update $updates: $at_end kB, peak $peak kB;" \
      "$waves waves, $hits hits, $seconds s"
-[ "$waves" -ge 10 ] || fail "only $waves waves were fought"
+# The physics takes at most one fixed step a frame, so in the slower sanitizer build the enemies
+# cover less ground per update and fewer waves end within the same updates.
+min_waves=10
+[ -n "$memory_check" ] || min_waves=5
+[ "$waves" -ge "$min_waves" ] || fail "only $waves waves were fought"
 if [ -n "$memory_check" ]; then
   awk -v a="$at_1000" -v b="$at_end" 'BEGIN { d = b - a; if (d < 0) d = -d; exit !(d * 100 <= a * 2) }' ||
     fail "resident memory moved from $at_1000 kB to $at_end kB, more than 2 %"

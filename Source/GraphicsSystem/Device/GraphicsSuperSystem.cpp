@@ -78,7 +78,6 @@ namespace Glimmerfen
     m_drawQueue.clear();
     // The resource manager owns the shader factory and may outlive this system.
     ShaderResourceFactory::Forget();
-    ShaderHandle::ForgetResourceManager();
     ReleaseColourTargets();
     for (DepthTarget* depth : m_shadowDepths)
       DestroyDepthTarget(depth);

@@ -13,17 +13,10 @@ namespace Glimmerfen
 {
   namespace
   {
-    ResourceManager* g_resources = nullptr;
-
-    ResourceManager* Resources()
-    {
-      if (!g_resources)
-        g_resources = Core::GetSuperSystem<ResourceManager>();
-      return g_resources;
-    }
+    // Asked at every use, never kept: the published slot is cleared when the Core deletes the
+    // manager, while a kept pointer would outlive it into the next Core of the process.
+    ResourceManager* Resources() { return Core::GetSuperSystem<ResourceManager>(); }
   }
-
-  void ShaderHandle::ForgetResourceManager() { g_resources = nullptr; }
 
   void ShaderHandle::Load(const HashString& name, const HashString& vertexEntry, const HashString& pixelEntry)
   {

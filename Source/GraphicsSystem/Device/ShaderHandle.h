@@ -32,9 +32,6 @@ namespace Glimmerfen
     // The loaded resource, or null (after the resource manager's report).
     ShaderResource* GetResource() const;
 
-    // Forgets the resource manager looked up once (a test's next Core has a new one).
-    static void ForgetResourceManager();
-
   private:
     HashString m_name;
   };

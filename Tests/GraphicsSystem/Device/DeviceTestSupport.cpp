@@ -82,7 +82,6 @@ namespace GraphicsTest
     if (m_config)
       GF_DELETE(m_config);
     m_config = nullptr;
-    ShaderHandle::ForgetResourceManager();
     ReleaseMetaTypes();
     Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
     EXPECT_TRUE(Gpu::GlDebugErrors().empty()) << Gpu::GlDebugErrors().front();

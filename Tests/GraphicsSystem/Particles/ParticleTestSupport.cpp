@@ -182,7 +182,6 @@ namespace GraphicsTest
       m_core->ShutDown();
     if (m_config)
       GF_DELETE(m_config);
-    ShaderHandle::ForgetResourceManager();
     ReleaseMetaTypes();
     Gpu::SetBackEnd(Gpu::BackEnd::OpenGl);
     std::error_code ignored;
