@@ -3,6 +3,7 @@
 // attribute is copied into the engine's vertex layout.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "GraphicsSystem/Resources/ChunkReader.h"
@@ -103,9 +104,13 @@ namespace Glimmerfen
         ReportCorruptMeshFile(kCreateFromMesh, name, "%u vertices of 0 bytes", d.vertexCount);
         return nullptr;
       }
-      const uint64_t needed = static_cast<uint64_t>(d.indexCount) * 4 + static_cast<uint64_t>(d.vertexCount) * d.vertexSize;
-      if (needed > reader.Remaining())
+      // Each product fits in 64 bits, their sum may not: a huge vertex block plus the indices
+      // must not wrap round to a size the file seems to hold.
+      const uint64_t indexBytes = static_cast<uint64_t>(d.indexCount) * 4;
+      const uint64_t vertexBytes = static_cast<uint64_t>(d.vertexCount) * d.vertexSize;
+      if (indexBytes > reader.Remaining() || vertexBytes > reader.Remaining() - indexBytes)
       {
+        const uint64_t needed = vertexBytes > UINT64_MAX - indexBytes ? UINT64_MAX : indexBytes + vertexBytes;
         ReportCorruptMeshFile(kCreateFromMesh, name, "%u indices and %u vertices of %u bytes need %llu bytes, %zu follow",
                               d.indexCount, d.vertexCount, d.vertexSize, static_cast<unsigned long long>(needed),
                               reader.Remaining());

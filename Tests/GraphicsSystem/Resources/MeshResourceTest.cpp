@@ -269,6 +269,10 @@ namespace GraphicsTest
     std::vector<uint8_t> hugeIndices = bin.Data();
     for (int i = 20; i < 24; ++i)
       hugeIndices[i] = 0xFF;
+    // 2^31 indices (2^33 bytes) and 2^32 - 1 vertices of 2^32 - 1 bytes: the two byte counts
+    // add up past 2^64, to a single byte if summed carelessly.
+    std::vector<uint8_t> wrapping = mesh.Data();
+    std::memcpy(wrapping.data() + 8, "\x00\x00\x00\x80\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12);
     std::vector<uint8_t> zeroSize = mesh.Data();
     std::memset(zeroSize.data() + 16, 0, 4);  // vertex size 0
 
@@ -288,6 +292,7 @@ namespace GraphicsTest
         {"vertices.mesh", mesh.Truncated(mesh.Data().size() - 1), kMesh},
         {"count.mesh", hugeCount, kMesh},
         {"zero.mesh", zeroSize, kMesh},
+        {"wrapping.mesh", wrapping, kMesh},
         {"outside.mesh", Content::MeshFile(1, outside, cube.indices, cube.vertices).Data(), kMesh},
         {"index.mesh", Content::MeshFile(1, Content::StaticLayout(), pastTheEnd, cube.vertices).Data(), kMesh},
         {"header.bin", bin.Truncated(6), kBin},
