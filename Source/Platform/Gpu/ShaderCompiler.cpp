@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sstream>
@@ -384,6 +385,10 @@ namespace Gpu
         return true;  // no guard to be had; compile as before
       if (child == 0)
       {
+        // The child dies of the fault itself: a crash handler inherited from the game (or a
+        // sanitizer's) would report it as the game's own crash and exit with a code instead.
+        for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+          std::signal(fault, SIG_DFL);
         CompileHlslUnguarded(source, "guard", entry, profile, nullptr, nullptr);
         _exit(0);
       }
@@ -393,6 +398,11 @@ namespace Gpu
       if (WIFSIGNALED(status))
       {
         signal = WTERMSIG(status);
+        return false;
+      }
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      {
+        signal = 0;  // it ended some other way before finishing: as unsafe as a crash
         return false;
       }
       survived.insert(key);
@@ -410,7 +420,8 @@ namespace Gpu
       if (shaderBlob)
         *shaderBlob = nullptr;
       if (errors)
-        *errors = new ID3D10Blob(name + ": the HLSL compiler crashed on this source (signal " + std::to_string(signal) +
+        *errors = new ID3D10Blob(name + ": the HLSL compiler crashed on this source (" +
+                                 (signal ? "signal " + std::to_string(signal) : std::string("it exited early")) +
                                  "); look for a name declared twice, such as a variable named after a struct\n");
       return E_FAIL;
     }
