@@ -1,5 +1,7 @@
 // The GUI renderer on EGL: a GUI element shows its texture times its tint whatever its lighting
-// flag says, the scene renderer never draws it, and scene objects in front of it hide it.
+// flag says, the scene renderer never draws it, scene objects in front of it hide it, a space
+// without a scene renderer shows it through the default camera, and a skinned one draws in its
+// bind pose.
 #include "SceneTestSupport.h"
 
 #include <cstdlib>
@@ -119,5 +121,36 @@ namespace GraphicsTest
     EXPECT_TRUE(Near(centre, kOrange, 3)) << centre.r << " " << centre.g << " " << centre.b;
     EXPECT_TRUE(Near(right, kOrange, 3)) << right.r << " " << right.g << " " << right.b;
     EXPECT_EQ(PixelAt(m_width / 2 - step, m_height / 2).Sum(), 0) << "the cleared back buffer";
+  }
+
+  TEST_F(GuiRenderSystemGpuTest, ASkinnedGuiElementDrawsUnlitInItsBindPose)
+  {
+    // The arm is a tube from y = 0 to y = 3; scaled by 3 and seen from 14 units above, it runs up
+    // the middle of the screen.
+    StartScene("<Space m_name=\"Scene\">\n" + std::string(kBoth) +
+               "  <GameObjectComposition m_name=\"Eye\"><Transform m_position=\"[0, 4.5, 14]\"/><Camera/>"
+               "</GameObjectComposition>\n"
+               "  <GameObjectComposition m_name=\"Arm\"><Transform m_scale=\"3\"/><Skeleton m_skeletonFile=\"arm.skel\"/>"
+               "<DrawComponent m_mesh=\"arm.mesh\" m_skinned=\"1\" m_guiElement=\"1\" m_tint=\"[1, 0.5, 0.25]\"/>"
+               "</GameObjectComposition>\n</Space>\n");
+    Frame();
+    const float rowsPerUnit = m_height / (2.0f * 14.0f * 0.41421356f);
+    int covered = 0;
+    for (int y = 0; y < m_height; ++y)
+    {
+      const float worldY = 4.5f + (m_height / 2.0f - (y + 0.5f)) / rowsPerUnit;
+      const Rgb pixel = PixelAt(m_width / 2, y);
+      if (worldY > 0.5f && worldY < 8.5f)
+      {
+        EXPECT_TRUE(Near(pixel, kOrange, 3)) << "row " << y << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
+        ++covered;
+      }
+      else if (worldY < -0.5f || worldY > 9.5f)
+      {
+        // Seen from above, the sky dome's lower half is orange too, but not the tint itself.
+        EXPECT_FALSE(Near(pixel, kOrange, 8)) << "row " << y << " (y = " << worldY << ") past the arm's ends";
+      }
+    }
+    EXPECT_GT(covered, 10);
   }
 }
