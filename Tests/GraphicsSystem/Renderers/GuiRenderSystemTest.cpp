@@ -1,6 +1,6 @@
 // The GUI renderer's bookkeeping on the recording back-end: which GUI elements it takes and into
 // which technique, the order and targets of its draws, elements it never heard of, destroyed
-// elements, its view camera, and a copy made through its reflection.
+// elements, its view camera, a copy made through its reflection, and the frames it draws in.
 #include "SceneTestSupport.h"
 
 #include <string>
@@ -262,5 +262,17 @@ namespace GraphicsTest
     EXPECT_EQ(copy->GetCamera(), camera);
     GF_DELETE(copy);
     EXPECT_EQ(gui->GetCamera(), camera);
+  }
+
+  TEST_F(GuiRenderSystemTest, ItDrawsOnlyInFramesInWhichItsSpaceWasUpdated)
+  {
+    StartScene(Level("  <GuiRenderSystem/>\n", Drawn("Gui", kGui)), 32, 24, Gpu::BackEnd::Recording);
+    EXPECT_EQ(DrawsOfAFrame().size(), 1u);
+    // A frame of the graphics system alone, as while another space is active.
+    Gpu::RecordedDraws().clear();
+    m_graphics->StartOfFrame();
+    m_graphics->EndOfFrame();
+    EXPECT_TRUE(Gpu::RecordedDraws().empty());
+    EXPECT_EQ(DrawsOfAFrame().size(), 1u);
   }
 }
