@@ -11,6 +11,7 @@
 #include "GraphicsSystem/Renderers/ParticleRenderSystem.h"
 #include "GraphicsSystem/Renderers/BitmapRenderSystem.h"
 #include "GraphicsSystem/Renderers/DebugRenderSystem.h"
+#include "GraphicsSystem/Renderers/GuiRenderSystem.h"
 #include "GraphicsSystem/Renderers/PostProcessSystem.h"
 #include "GraphicsSystem/Components/DrawComponent.h"
 #include "GraphicsSystem/Components/Light.h"
@@ -33,6 +34,7 @@ namespace Glimmerfen
         MetaEntry<GraphicsPerformanceEvent>("GraphicsPerformanceEvent"),
         MetaEntry<GraphicsSuperSystem>("GraphicsSuperSystem"),
         MetaEntry<SceneRenderSystem>("SceneRenderSystem"),
+        MetaEntry<GuiRenderSystem>("GuiRenderSystem"),
         MetaEntry<PostProcessSystem>("PostProcessSystem"),
         MetaEntry<BitmapRenderSystem>("BitmapRenderSystem"),
         MetaEntry<DebugRenderSystem>("DebugRenderSystem"),

@@ -3,9 +3,8 @@
 // - Start(): a resource tree in a temporary folder (files written by the test with the content
 //   writers), a published ResourceManager with the graphics resource factories and a watch the
 //   test drives, and a Factory with "LevelSpace";
-// - StartGraphics(): a Core with a ResourceManager on a resource tree of the test's and a
-//   GraphicsSuperSystem started from a configuration object, on the recording back-end unless the
-//   test asks for GL.
+// - StartGraphics(): the device fixture's Core with a ResourceManager on a resource tree of the
+//   test's and a GraphicsSuperSystem, on the recording back-end unless the test asks for GL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,18 +12,8 @@
 #include <vector>
 
 #include "ContentFormats.h"
-#include "Core/Core.h"
 #include "Core/Factory.h"
-#include "Core/GameObjectComposition.h"
-#include "Core/GraphicsConfig.h"
-#include "Core/ResourceManager.h"
-#include "Core/WindowConfig.h"
-#include "GraphicsSystem/Device/DeviceContext.h"
-#include "GraphicsSystem/Device/GraphicsDeviceManager.h"
-#include "GraphicsSystem/Device/GraphicsSubSystem.h"
-#include "GraphicsSystem/Device/GraphicsSuperSystem.h"
-#include "Platform/Gpu/GpuDeviceBase.h"
-// DrawLog, the probe render system, DescOf and JournalCount.
+// The device fixture, DrawLog, the probe render system, DescOf and JournalCount.
 #include "Device/DeviceTestSupport.h"
 #include "Platform/Os.h"
 
@@ -40,9 +29,10 @@ namespace GraphicsTest
     std::vector<std::string> m_changed;
   };
 
-  class GraphicsFixture : public testing::Test
+  class GraphicsFixture : public DeviceFixture
   {
   protected:
+    // The device fixture's, and a fresh temporary folder for the resource tree.
     void SetUp() override;
     void TearDown() override;
 
@@ -57,25 +47,10 @@ namespace GraphicsTest
     void ChangeAndReload(const std::string& name);
     ResourceBase* Get(const char* type, const char* name);
 
-    // Starts everything at the given size; the resource root is Tests/Fixtures/Graphics/Resources/
-    // unless `root` names another.
-    void StartGraphics(int width = 320, int height = 240, Gpu::BackEnd backEnd = Gpu::BackEnd::Recording,
-                       const std::string& root = "");
-    // Shuts the Core down with its systems (the configuration object stays until the end).
-    void ShutDownCore();
-
     std::filesystem::path m_root;
-    ResourceManager* m_resources = nullptr;
     ScriptedWatch* m_watch = nullptr;
     Factory* m_factory = nullptr;
     ObjectHandle m_level;
-
-    Core* m_core = nullptr;
-    GraphicsSuperSystem* m_graphics = nullptr;
-    GameObjectComposition* m_config = nullptr;
-    WindowConfig* m_window = nullptr;
-    GraphicsConfig* m_graphicsConfig = nullptr;
-    int64_t m_time = 0;
   };
 
 }

@@ -113,9 +113,15 @@ namespace Glimmerfen
 
   void SceneRenderSystem::OnDrawComponentDestroyed(BaseEvent* event)
   {
-    DrawComponent* component = ComponentOf<DrawComponent>(event);
-    if (RenderTechnique* technique = TechniqueFor(component))
-      technique->Remove(component);
+    // Every list, whatever the flags say now: a script may have changed m_guiElement,
+    // m_applyLighting or m_skinned since the component was taken, and a pointer left behind
+    // would be drawn freed.
+    if (DrawComponent* component = ComponentOf<DrawComponent>(event))
+    {
+      m_deferredTechnique.Remove(component);
+      m_skinnedTechnique.Remove(component);
+      m_forwardTechnique.Remove(component);
+    }
   }
 
   void SceneRenderSystem::OnCameraCreated(BaseEvent* event)

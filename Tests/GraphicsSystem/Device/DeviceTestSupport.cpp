@@ -99,6 +99,9 @@ namespace GraphicsTest
       for (const GfTest::Report& report : GfTest::TakeReports())
         if (report.message != "No sytem to return")
           ADD_FAILURE() << "unexpected report at shut-down: " << report.text;
+      // The Core destroyed the systems it was given.
+      m_resources = nullptr;
+      m_graphics = nullptr;
     }
     m_core = nullptr;
   }

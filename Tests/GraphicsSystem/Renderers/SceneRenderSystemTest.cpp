@@ -249,4 +249,22 @@ namespace GraphicsTest
     EXPECT_EQ(reports[1].message, "Light pointer is null on RemoveLight()");
     EXPECT_EQ(Renderer()->GetLights().GetDirectional().size(), 1u);
   }
+
+  TEST_F(SceneRenderSystemTest, ADestroyedComponentLeavesItsListWhateverItsFlagsSayThen)
+  {
+    StartScene(Level(Drawn("Lit", "") + Drawn("Skinned", "m_skinned=\"1\"") + Drawn("Unlit", "m_applyLighting=\"0\"")),
+               32, 24, Gpu::BackEnd::Recording);
+    SceneRenderSystem* renderer = Renderer();
+    // A script turns each into something the scene renderer would not have taken, or would
+    // have put elsewhere.
+    Object("Lit")->FindComponent<DrawComponent>()->m_guiElement = true;
+    Object("Skinned")->FindComponent<DrawComponent>()->m_skinned = false;
+    Object("Unlit")->FindComponent<DrawComponent>()->m_applyLighting = true;
+    for (const char* name : {"Lit", "Skinned", "Unlit"})
+      Destroy(name);
+    EXPECT_TRUE(renderer->GetDeferredTechnique().GetDrawList().empty());
+    EXPECT_TRUE(renderer->GetSkinnedTechnique().GetDrawList().empty());
+    EXPECT_TRUE(renderer->GetForwardTechnique().GetDrawList().empty());
+    Frame();
+  }
 }
