@@ -205,6 +205,13 @@ TEST(ResourceManagerTest, FailedCreationsAreReportedAndNotRemembered)
   EXPECT_EQ(f.manager.GetResource("Text", "nothere.txt"), nullptr);
   EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::AddResource",
                                     "This is not the case for resource {nothere.txt}."));
+  // Asked for again in every frame, it is not reported again; another missing name is.
+  for (int frame = 0; frame < 3; ++frame)
+    EXPECT_EQ(f.manager.GetResource("Text", "nothere.txt"), nullptr);
+  EXPECT_TRUE(GfTest::TakeReports().empty());
+  EXPECT_EQ(f.manager.GetResource("Text", "neither.txt"), nullptr);
+  EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::AddResource",
+                                    "This is not the case for resource {neither.txt}."));
   f.factory->fail = true;
   EXPECT_EQ(f.manager.GetResource("Text", "b.txt"), nullptr);
   EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::AddResource",
