@@ -238,6 +238,7 @@ else
   t_all=""
   for kind in $kinds; do
     t=$(wait_for_line "$(seen_of "$kind" "${version[$kind]}")" "$mark" "$written") || fail "the last $kind was not seen"
+    within_limit "$t" || fail "the last $kind was seen only after $t s"
     t_all="$t_all $kind $t s,"
   done
   end_rss=$(resident_kb)
@@ -245,11 +246,15 @@ else
   report_count=$(printf '%s\n' "$all_reports" | grep -c . || true)
   echo "LiveEdit: $edits edits in $seconds s, $broken broken, $report_count reports;" \
        "rss $start_rss kB at the start, $end_rss kB at the end; the last saves seen after$t_all"
+  named=0
   for kind in $kinds; do
     name=$(basename "$(file_of "$kind")")
-    echo "LiveEdit:   reports naming $name: $(printf '%s\n' "$all_reports" | grep -c -F "$name" || true)"
+    count=$(printf '%s\n' "$all_reports" | grep -c -F "$name" || true)
+    named=$((named + count))
+    echo "LiveEdit:   reports naming $name: $count"
   done
   [ "$report_count" -eq "$broken" ] || fail "$broken broken edits but $report_count reports"
+  [ "$named" -eq "$report_count" ] || fail "only $named of the $report_count reports name an edited file"
 fi
 
 save_in_place script 99
