@@ -181,6 +181,10 @@ namespace Glimmerfen
     const FileEntry* file = FindFile(name);
     if (!file)
     {
+      // Components ask for their files every frame; files made after the scan are never found,
+      // so a name is reported once rather than in every frame of the run.
+      if (!m_reportedMissing.insert(name.GetHash()).second)
+        return;
       GF_ERROR("Glimmerfen::ResourceManager::AddResource",
                "For the resource manager to track a file, it must exist in the resources folder. This is not the "
                "case for resource {%s}.",

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,8 @@ namespace Glimmerfen
     std::unique_ptr<Platform::DirectoryWatch> m_watch;
     TimeStepSource m_timeStep;
     ResourceBase* m_nullSlot = nullptr;
+    // Names asked for that the tree does not hold, each reported once.
+    std::unordered_set<uint32_t> m_reportedMissing;
   };
 
   // The time step of the frame from the game clock in the Core's data bank; 0 without one.

@@ -55,14 +55,25 @@ namespace Glimmerfen
                  old->GetType().GetCString());
         continue;
       }
-      ResourceBase* fresh = factory->Reload(old, file.path);
-      if (!fresh)
+      ResourceBase* fresh = nullptr;
       {
-        GF_ERROR("Glimmerfen::ResourceManager::vEndOfFrame",
-                 "The factory of {%s} could not reload {%s}; the previously loaded resource stays in use.",
-                 old->GetType().GetCString(), file.path.GetCString());
-        continue;
+        // A file saved broken is usually found wrong by several layers (reader, loader, factory);
+        // the designer gets the first, most precise, report once, headed by the file's path.
+        GF_ERROR_CONTEXT("Reloading {%s}, which changed on disk.", file.path.GetCString());
+        ReportHold hold;
+        fresh = factory->Reload(old, file.path);
+        if (!fresh)
+          GF_ERROR("Glimmerfen::ResourceManager::vEndOfFrame",
+                   "The factory of {%s} could not reload {%s}; the previously loaded resource stays in use.",
+                   old->GetType().GetCString(), file.path.GetCString());
+        const bool shown = hold.Count() > 0;
+        if (hold.ShowFirst())
+          BreakIntoDebugger();
+        if (shown)
+          RunAfterErrorCallback();
       }
+      if (!fresh)
+        continue;
       slot = fresh;
       fresh->SetName(name);
       fresh->SetPath(file.path);

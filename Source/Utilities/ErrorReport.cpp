@@ -22,6 +22,7 @@ namespace Glimmerfen
     }
 
     int g_exceptionDepth = 0;
+    ReportHold* g_hold = nullptr;
     ErrorCallback g_beforeBox = nullptr;
     ErrorCallback g_afterError = nullptr;
 
@@ -51,6 +52,24 @@ namespace Glimmerfen
     }
 
     const char* LevelName(int level) { return level == kWarning ? "Warning" : "Error  "; }
+
+    bool ShowBox(int level, const char* function, const char* message, std::string text)
+    {
+      if (g_beforeBox)
+        g_beforeBox();
+      text += "\nBreak and debug the code?";
+      const Platform::ErrorBoxRequest request{level, function, message, text.c_str(), "Break!"};
+      switch (Platform::GetErrorBox().Show(request))
+      {
+        case Platform::BoxAnswer::Yes:
+          return true;
+        case Platform::BoxAnswer::Cancel:
+          std::exit(1);
+        case Platform::BoxAnswer::No:
+          break;
+      }
+      return false;
+    }
   }
 
   std::string FormatReport(int level, const char* function, const char* file, int line, const char* message)
@@ -90,21 +109,40 @@ namespace Glimmerfen
       throw Error::ErrorLogger::EL_Exception(message);
 
     std::string text = FormatReport(level, function, file, line, message);
-    if (g_beforeBox)
-      g_beforeBox();
-    text += "\nBreak and debug the code?";
-
-    const Platform::ErrorBoxRequest request{level, function ? function : "", message, text.c_str(), "Break!"};
-    switch (Platform::GetErrorBox().Show(request))
+    if (g_hold)
     {
-      case Platform::BoxAnswer::Yes:
-        return true;
-      case Platform::BoxAnswer::Cancel:
-        std::exit(1);
-      case Platform::BoxAnswer::No:
-        break;
+      g_hold->m_held.push_back({level, function ? function : "", message, std::move(text)});
+      return false;
     }
-    return false;
+    return ShowBox(level, function ? function : "", message, std::move(text));
+  }
+
+  ReportHold::ReportHold() : m_outer(g_hold) { g_hold = this; }
+
+  ReportHold::~ReportHold()
+  {
+    if (m_holding)
+      g_hold = m_outer;
+  }
+
+  bool ReportHold::ShowFirst()
+  {
+    if (m_holding)
+    {
+      m_holding = false;
+      g_hold = m_outer;
+    }
+    if (m_held.empty())
+      return false;
+    Held first = std::move(m_held.front());
+    m_held.clear();
+    // Held by an outer hold in its turn, or shown now.
+    if (g_hold)
+    {
+      g_hold->m_held.push_back(std::move(first));
+      return false;
+    }
+    return ShowBox(first.level, first.function.c_str(), first.message.c_str(), std::move(first.text));
   }
 
   void SetBeforeErrorBoxCallback(ErrorCallback callback) { g_beforeBox = callback; }
@@ -112,7 +150,8 @@ namespace Glimmerfen
 
   void RunAfterErrorCallback()
   {
-    if (g_afterError)
+    // A held report showed no box, so there is nothing to come back from yet.
+    if (g_afterError && !g_hold)
       g_afterError();
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Error reporting: one reporter for every check of the engine, headed by the error-context stack.
 #include <string>
+#include <vector>
 
 namespace Glimmerfen
 {
@@ -53,6 +54,39 @@ namespace Glimmerfen
     mutable char m_text[kMaxReportText + 1];
     DeferredContextLine m_deferred{};
     mutable bool m_pending = false;
+  };
+
+  // While one lives (and no exception mode asks for throws), reports are held instead of shown,
+  // each with the context stack it had. ShowFirst shows the first one held as it would have been
+  // shown and drops the rest: one failure that several layers each report (a reader, a loader and
+  // the factory above them all finding the same file wrong) reaches the developer once.
+  class ReportHold
+  {
+  public:
+    ReportHold();
+    // Drops whatever is still held.
+    ~ReportHold();
+    ReportHold(const ReportHold&) = delete;
+    ReportHold& operator=(const ReportHold&) = delete;
+
+    size_t Count() const { return m_held.size(); }
+    // Shows the first held report, if any, and drops all; true when the developer chose to break.
+    // Reports made after this are shown at once. The after-error callback is skipped for held
+    // reports: the caller runs it once after a report was shown.
+    bool ShowFirst();
+
+  private:
+    friend bool ReportError(int, const char*, const char*, int, const char*, ...);
+    struct Held
+    {
+      int level;
+      std::string function;
+      std::string message;
+      std::string text;
+    };
+    std::vector<Held> m_held;
+    ReportHold* m_outer;
+    bool m_holding = true;
   };
 
   // While at least one guard lives, ReportError throws Error::ErrorLogger::EL_Exception.

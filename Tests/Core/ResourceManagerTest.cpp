@@ -205,6 +205,13 @@ TEST(ResourceManagerTest, FailedCreationsAreReportedAndNotRemembered)
   EXPECT_EQ(f.manager.GetResource("Text", "nothere.txt"), nullptr);
   EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::AddResource",
                                     "This is not the case for resource {nothere.txt}."));
+  // Asked for again in every frame, it is not reported again; another missing name is.
+  for (int frame = 0; frame < 3; ++frame)
+    EXPECT_EQ(f.manager.GetResource("Text", "nothere.txt"), nullptr);
+  EXPECT_TRUE(GfTest::TakeReports().empty());
+  EXPECT_EQ(f.manager.GetResource("Text", "neither.txt"), nullptr);
+  EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::AddResource",
+                                    "This is not the case for resource {neither.txt}."));
   f.factory->fail = true;
   EXPECT_EQ(f.manager.GetResource("Text", "b.txt"), nullptr);
   EXPECT_TRUE(GfTest::TookOneReport(kError, "Glimmerfen::ResourceManager::AddResource",
@@ -360,6 +367,44 @@ TEST(ResourceReloadTest, AFailedReloadKeepsTheLastGoodResource)
   f.Frame({"sub/b.txt"});
   f.Frame();
   EXPECT_NE(f.manager.FindResource("b.txt"), original);
+}
+
+TEST(ResourceReloadTest, ABrokenSaveThatSeveralLayersReportIsReportedOnceNamingTheFile)
+{
+  // A reader and the loader under it each find the file wrong, and the factory above them says so
+  // again; the designer who saved it gets the reader's words once, headed by the file's path.
+  struct LayeredFactory : CountingFactory
+  {
+    LayeredFactory() : CountingFactory("Layered") {}
+    ResourceBase* Create(const HashString& path) override
+    {
+      if (fail)
+      {
+        GF_ERROR("Test::Reader", "line 3 is not a number");
+        GF_ERROR("Test::Loader", "the file could not be read");
+      }
+      return CountingFactory::Create(path);
+    }
+  };
+  Fixture f;
+  f.dt = 0.5f;
+  auto* layered = GF_NEW(LayeredFactory)();
+  f.manager.RegisterResourceFactory("Layered", layered);
+  ResourceBase* original = f.manager.GetResource("Layered", "b.txt");
+  ASSERT_NE(original, nullptr);
+  layered->fail = true;
+  for (int frame = 0; frame < 4; ++frame)
+    f.Frame(frame == 0 ? std::vector<std::string>{"sub/b.txt"} : std::vector<std::string>{});
+  const auto reports = GfTest::TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].function, "Test::Reader");
+  EXPECT_EQ(reports[0].message, "line 3 is not a number");
+  EXPECT_NE(reports[0].text.find("Reloading {" + Root() + "sub/b.txt}, which changed on disk."), std::string::npos)
+    << reports[0].text;
+  EXPECT_EQ(f.manager.FindResource("b.txt"), original);
+  // A report after the reload is shown at once again.
+  GF_ERROR("Test::Later", "shown");
+  EXPECT_TRUE(GfTest::TookOneReport(kError, "Test::Later", "shown"));
 }
 
 namespace

@@ -169,6 +169,50 @@ TEST(ErrorReport, BoxAnswersYesBreaksAtTheSiteAndNoContinues)
   EXPECT_EQ(GfTest::TakeReports().size(), 4u);
 }
 
+TEST(ErrorReport, AHoldShowsOnlyTheFirstReportWithTheContextItHad)
+{
+  g_order.clear();
+  SetAfterErrorCallback(AfterError);
+  {
+    ReportHold hold;
+    {
+      GF_ERROR_CONTEXT("Reading %s", "a.png");
+      GF_ERROR(kFn, "first");
+      GF_WARNING(kFn, "second");
+    }
+    EXPECT_EQ(hold.Count(), 2u);
+    EXPECT_TRUE(GfTest::TakeReports().empty()) << "nothing is shown while held";
+    EXPECT_EQ(g_order, "") << "no box was shown, so there is nothing to come back from";
+    EXPECT_FALSE(hold.ShowFirst());
+    EXPECT_EQ(hold.Count(), 0u);
+    const auto reports = GfTest::TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, "first");
+    EXPECT_EQ(reports[0].text.rfind("Reading a.png\n", 0), 0u) << reports[0].text;
+    GF_ERROR(kFn, "after");
+    EXPECT_EQ(GfTest::TakeReports().size(), 1u) << "a report after ShowFirst is shown at once";
+  }
+  {
+    ReportHold dropped;
+    GF_ERROR(kFn, "never shown");
+  }
+  EXPECT_TRUE(GfTest::TakeReports().empty()) << "a hold that ends drops what it holds";
+  {
+    ReportHold outer;
+    {
+      ReportHold inner;
+      GF_ERROR(kFn, "inner");
+      GF_ERROR(kFn, "inner again");
+      inner.ShowFirst();
+    }
+    EXPECT_EQ(outer.Count(), 1u) << "the inner hold's report goes to the outer one";
+    outer.ShowFirst();
+    EXPECT_TRUE(GfTest::TookOneReport(kError, kFn, "inner"));
+  }
+  SetAfterErrorCallback(nullptr);
+  EXPECT_EQ(g_order, "after");
+}
+
 TEST(ErrorReport, BoxIsCaptionedBreak)
 {
   GF_WARNING(kFn, "caption");

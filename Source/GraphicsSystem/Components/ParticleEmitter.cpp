@@ -104,6 +104,7 @@ namespace Glimmerfen
       m_particles.Clear();
     }
     m_renderer.m_blendMode = p->m_blendMode;
+    m_renderer.UseFiles(p->m_shaderFile, p->m_textures[0], p->m_textures[1], p->m_textures[2]);
     if (!p->m_continuous && m_totalEmitted >= p->m_maxParticles)
       m_active = false;
     if (m_active && p->m_emitInterval <= m_timer)

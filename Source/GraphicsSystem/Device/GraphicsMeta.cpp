@@ -19,6 +19,7 @@ namespace Glimmerfen
       .Method<&GraphicsSuperSystem::ToggleDOF>("ToggleDOF")
       .Method<&GraphicsSuperSystem::GetHDRState>("GetHDRState")
       .Method<&GraphicsSuperSystem::GetDOFState>("GetDOFState")
+      .Method<&GraphicsSuperSystem::PyGetPresentedPixel>("PyGetPresentedPixel")
       .Register();
     AddSuperSystemGetter<GraphicsSuperSystem>(meta.GetName());
   }

@@ -274,6 +274,22 @@ namespace Glimmerfen
     return m_graphicsConfig ? static_cast<unsigned>(m_graphicsConfig->screenHeight) : 0;
   }
 
+  Vector3 GraphicsSuperSystem::PyGetPresentedPixel(unsigned x, unsigned y)
+  {
+    const Vector3 none(-1.0f, -1.0f, -1.0f);
+    Gpu::IDXGISwapChain* swapChain = m_deviceManager ? m_deviceManager->m_swapChain : nullptr;
+    if (!swapChain)
+      return none;
+    Gpu::DXGI_SWAP_CHAIN_DESC desc;
+    swapChain->GetDesc(&desc);
+    const std::vector<uint8_t>& frame = swapChain->LastPresentedFrame();
+    const size_t width = desc.BufferDesc.Width, height = desc.BufferDesc.Height;
+    if (x >= width || y >= height || frame.size() < width * height * 4)
+      return none;
+    const uint8_t* rgba = &frame[(y * width + x) * 4];
+    return Vector3(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f);
+  }
+
   void GraphicsSuperSystem::SetShadowQuality(unsigned quality)
   {
     if (m_graphicsConfig)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/SuperSystem.h"
+#include "Math/Vector3.h"
 
 namespace Glimmerfen
 {
@@ -43,6 +44,10 @@ namespace Glimmerfen
     void ToggleDOF();
     bool GetHDRState();
     bool GetDOFState();
+    // A pixel of the last presented frame, from the top-left, as red, green and blue from 0 to 1,
+    // so that a script can tell what the player sees. Frames are kept only in a run given
+    // "--screenshot"; otherwise, and outside the frame, every channel is -1.
+    Vector3 PyGetPresentedPixel(unsigned x, unsigned y);
 
     // The draw queue: a binary max-heap on priority.
     void PushDrawQueue(GraphicsSubSystem* system);

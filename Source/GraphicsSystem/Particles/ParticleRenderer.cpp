@@ -20,6 +20,7 @@ namespace Glimmerfen
     using D3dx::D3DXVECTOR3;
 
     constexpr uint32_t kVertexBytes = sizeof(ParticleVertex);
+    const std::string kDefaultShader = "ParticleShader.hlsl";
 
     D3DXVECTOR3 ToD3dx(const Vector3& v) { return D3DXVECTOR3{v.x, v.y, v.z}; }
 
@@ -47,10 +48,21 @@ namespace Glimmerfen
                                     const std::string& texture1, const std::string& texture2)
   {
     Resize(capacity);
-    m_shaderFile = shaderFile.empty() ? "ParticleShader.hlsl" : shaderFile;
-    // Shaders compile on the device; without one (tools, the headless game) there is nothing to load.
-    if (DeviceContext::Get())
-      m_shader.Load(HashString(m_shaderFile.c_str()), HashString("PARTICLE_VS"), HashString("PARTICLE_PS"));
+    m_shaderFile.clear();
+    UseFiles(shaderFile, texture0, texture1, texture2);
+  }
+
+  void ParticleRenderer::UseFiles(const std::string& shaderFile, const std::string& texture0,
+                                  const std::string& texture1, const std::string& texture2)
+  {
+    const std::string& shader = shaderFile.empty() ? kDefaultShader : shaderFile;
+    if (shader != m_shaderFile)
+    {
+      m_shaderFile = shader;
+      // Shaders compile on the device; without one (tools, the headless game) there is nothing to load.
+      if (DeviceContext::Get())
+        m_shader.Load(HashString(m_shaderFile.c_str()), HashString("PARTICLE_VS"), HashString("PARTICLE_PS"));
+    }
     m_textures[0] = texture0;
     m_textures[1] = texture1;
     m_textures[2] = texture2;

@@ -31,6 +31,10 @@ namespace Glimmerfen
     // name means "ParticleShader.hlsl") and keeps the texture names.
     void Initialize(uint32_t capacity, const std::string& shaderFile, const std::string& texture0,
                     const std::string& texture1, const std::string& texture2);
+    // Takes the shader and texture names of the emitter's file (as Initialize does) when they
+    // differ from the ones in use, so that an edited file shows its new pictures and program.
+    void UseFiles(const std::string& shaderFile, const std::string& texture0, const std::string& texture1,
+                  const std::string& texture2);
     // Replaces both buffers and the CPU vertices with ones for the capacity.
     void Resize(uint32_t capacity);
     void Release();
@@ -47,6 +51,7 @@ namespace Glimmerfen
     uint32_t GetVertexCount() const { return m_vertexCount; }
     const ParticleVertex* GetVertices() const { return m_vertices; }
     const std::string& GetShaderFile() const { return m_shaderFile; }
+    const std::string& GetTextureName(int slot) const { return m_textures[slot]; }
 
     uint32_t m_blendMode = kBlendPremultiplied;
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "GraphicsSystem/Components/CameraProvider.h"
 #include "GraphicsSystem/Device/GraphicsSubSystem.h"
 #include "GraphicsSystem/Renderers/DeferredTechnique.h"
 #include "GraphicsSystem/Renderers/ForwardTechnique.h"
@@ -24,7 +25,8 @@ namespace Glimmerfen
   class Light;
   struct DepthTarget;
 
-  class SceneRenderSystem : public GraphicsSubSystem
+  // The camera provider of its space: emitters, which draw after the scene, face its view camera.
+  class SceneRenderSystem : public GraphicsSubSystem, public CameraProvider
   {
   public:
     // Loads every shader, mesh and texture the scene's passes use.
@@ -37,7 +39,7 @@ namespace Glimmerfen
     void Draw() override;
 
     // The view camera: the last camera created in the space, else the system's own default one.
-    Camera* GetCamera();
+    Camera* GetCamera() override;
     void AddLight(BaseEvent* event);
     void RemoveLight(BaseEvent* event);
     Vector3 GetScreenResolution();

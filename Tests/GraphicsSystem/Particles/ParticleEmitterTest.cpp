@@ -153,6 +153,24 @@ namespace GraphicsTest
     EXPECT_EQ(emitter->GetRenderer().GetCapacity(), 12u);
   }
 
+  TEST_F(ParticleEmitterTest, AReloadThatChangesThePictureOrTheShaderDrawsWithTheNewOnes)
+  {
+    const std::string first = EmitterFile(3, 0.5f, 100.0f, 30, true);
+    Write("live.emtr", first);
+    StartLevel(EmitterObject("Live", "[0, 0, -5]", "live.emtr"));
+    ParticleEmitter* emitter = Emitter("Live");
+    emitter->UpdateAndDraw(1.0f);
+    EXPECT_EQ(emitter->GetRenderer().GetTextureName(0), "white.png");
+    EXPECT_EQ(emitter->GetRenderer().GetShaderFile(), "ParticleShader.hlsl");
+    std::string edited = first;
+    edited.replace(edited.find("Texture white.png"), 17, "Texture spark.png");
+    Write("live.emtr", edited);
+    Reload("live.emtr");
+    emitter->UpdateAndDraw(0.1f);
+    EXPECT_EQ(emitter->GetRenderer().GetTextureName(0), "spark.png");
+    EXPECT_EQ(emitter->GetParticles().Count(), 3u) << "the same count keeps the live particles";
+  }
+
   TEST_F(ParticleEmitterTest, AColourSetByOneEmitterChangesEveryEmitterOfItsFile)
   {
     Write("shared.emtr", EmitterFile(1, 1.0f, 1.0f, 10, true));

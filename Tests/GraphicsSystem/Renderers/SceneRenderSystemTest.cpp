@@ -10,6 +10,7 @@
 #include "Core/GraphicsConfig.h"
 #include "Core/Transform.h"
 #include "GraphicsSystem/Components/Camera.h"
+#include "GraphicsSystem/Components/CameraProvider.h"
 #include "GraphicsSystem/Components/DrawComponent.h"
 #include "GraphicsSystem/Components/Light.h"
 #include "GraphicsSystem/Device/RenderTargetManager.h"
@@ -196,6 +197,20 @@ namespace GraphicsTest
     m_sceneFactory->DestroyMarkedObjects();
     EXPECT_EQ(renderer->GetCamera(), first);
     EXPECT_EQ(renderer->GetCameras().size(), 1u);
+  }
+
+  // Particle emitters find the camera they face through their space's scene renderer: without
+  // it they build no quads, and no particle of the game is ever drawn.
+  TEST_F(SceneRenderSystemTest, TheSpaceCameraOfEmittersIsTheViewCamera)
+  {
+    Write("Objects/Eye.xml", "<GameObjectComposition m_name=\"Eye\"><Transform/><Camera/></GameObjectComposition>\n");
+    StartScene(Level(Drawn("Box", "")), 32, 24, Gpu::BackEnd::Recording);
+    SceneRenderSystem* renderer = Renderer();
+    EXPECT_EQ(FindSpaceCamera(Scene()), renderer->GetCamera());
+    ObjectHandle eye = m_sceneFactory->CreateGameObject("Eye.xml", m_scene);
+    Camera* camera = eye.Get()->AsGOC()->FindComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(FindSpaceCamera(Scene()), camera);
   }
 
   TEST_F(SceneRenderSystemTest, AnObjectOutsideTheFrustumIsNotInTheGBuffer)

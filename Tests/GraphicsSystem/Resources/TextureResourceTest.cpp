@@ -93,9 +93,9 @@ namespace GraphicsTest
     Write("sky.jpg", std::string("half-written"));
     ChangeAndReload("sky.jpg");
     auto reports = GfTest::TakeReports();
-    ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[2].function, "Glimmerfen::TextureResourceFactory::Reload");
-    EXPECT_NE(reports[2].message.find(PathOf("sky.jpg")), std::string::npos);
+    // The loader and both factory layers find it wrong; the designer is told once, by path.
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].text.find("Reloading {" + PathOf("sky.jpg") + "}"), std::string::npos) << reports[0].text;
     EXPECT_EQ(Texture("sky.jpg"), texture);
     EXPECT_EQ(texture->m_view, blue);
 
