@@ -3,9 +3,12 @@
 // frames run by Core::Run as the game loop runs them. The arena as the player first sees it (the
 // scripts, physics, the AI group, the scene, particles and the overlay) beside an empty level with
 // the same systems and no objects, the fixed cost of a frame. Each presented frame is read back,
-// so the GPU's work is done inside the timing, and the frame cap is left out.
+// so the GPU's work is done inside the timing, and the frame cap is left out: the game's clock
+// skips the time the cap would have slept, so the game still sees its steps of a 60th of a second.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,13 +20,16 @@
 #include "Core/Core.h"
 #include "Core/Factory.h"
 #include "Core/FramePacing.h"
+#include "Core/GameClock.h"
 #include "Core/Object.h"
 #include "Core/PlatformOptions.h"
+#include "Core/WinGameClock.h"
 #include "GraphicsSystem/Device/GraphicsDeviceManager.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "Meta/MetaRegistration.h"
 #include "Meta/Serializer.h"
 #include "Platform/Gpu/Gpu.h"
+#include "Platform/Os.h"
 #include "Scripting/PythonInterpreter.h"
 #include "Torvane/MetaList.h"
 #include "Torvane/WinMain.h"
@@ -48,11 +54,16 @@ namespace
 </Space>
 )";
 
-  // The frame cap would hold every frame to a 60th of a second; the benchmark measures the work.
-  class NoFrameWait final : public FrameWait
+  // The performance counter plus the time the frame cap skipped instead of sleeping it.
+  int64_t g_skipped = 0;
+
+  class SkipFrameWait final : public FrameWait
   {
   public:
-    void Wait(double) override {}
+    void Wait(double remainingSeconds) override
+    {
+      g_skipped += static_cast<int64_t>(std::ceil(remainingSeconds * static_cast<double>(Platform::QueryPerformanceFrequency())));
+    }
   };
 
   std::string ReadFile(const fs::path& path)
@@ -95,7 +106,7 @@ namespace
   struct Engine
   {
     EngineAllocator allocator;
-    NoFrameWait noWait;
+    SkipFrameWait skipWait;
     Core* core = nullptr;
     ObjectHandle levelSpace;
   };
@@ -111,11 +122,15 @@ namespace
     RegisterSerializerReaders();
     CreateSystems();
     g_engine->core = Core::Get();
+    GameClock* counterClock = g_engine->core->GetGameClock();
+    g_engine->core->SetGameClock(GF_NEW(WinGameClock)(WinGameClock::Counter{
+        [] { return Platform::QueryPerformanceCounter() + g_skipped; }, [] { return Platform::QueryPerformanceFrequency(); }}));
+    GF_DELETE(counterClock);
     Factory* factory = Core::GetSuperSystem<Factory>();
     g_engine->levelSpace = factory->CreateSpace("LevelSpace");
     g_engine->core->SetActiveSpace(g_engine->levelSpace);
     g_engine->core->StartUp("GameCoreConfig.xml");
-    g_engine->core->SetFrameWait(&g_engine->noWait);
+    g_engine->core->SetFrameWait(&g_engine->skipWait);
     if (GraphicsSuperSystem* graphics = Core::GetSuperSystem<GraphicsSuperSystem>())
       if (GraphicsDeviceManager* device = graphics->GetDeviceManager(); device && device->m_swapChain)
         device->m_swapChain->KeepPresentedFrames(true);
