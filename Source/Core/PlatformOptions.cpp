@@ -66,6 +66,15 @@ namespace Glimmerfen
         }
         parsed.keyScriptPath = argv[++i];
       }
+      else if (argument == "--sound-journal")
+      {
+        if (!hasValue || !*argv[i + 1])
+        {
+          error = "--sound-journal needs a file name";
+          return false;
+        }
+        parsed.soundJournalPath = argv[++i];
+      }
       else
       {
         error = "unknown option \"" + argument + "\"";
@@ -81,6 +90,7 @@ namespace Glimmerfen
     return "  --headless         run without a window (offscreen rendering, silent audio)\n"
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last presented frame to FILE as PNG\n"
-           "  --keys FILE        press and release keys at the frames FILE names (FRAME down|up KEY)\n";
+           "  --keys FILE        press and release keys at the frames FILE names (FRAME down|up KEY)\n"
+           "  --sound-journal FILE  write the calls the game made into the sound engine to FILE at the end\n";
   }
 }

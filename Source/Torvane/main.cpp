@@ -6,6 +6,7 @@
 #include "Core/PlatformOptions.h"
 #include "GraphicsSystem/Device/RenderingProbe.h"
 #include "Torvane/KeyScript.h"
+#include "Torvane/SoundJournalFile.h"
 #include "Torvane/WinMain.h"
 
 namespace
@@ -46,5 +47,12 @@ int main(int argc, char** argv)
       commandLine += ' ';
     commandLine += argv[i];
   }
-  return Glimmerfen::WinMain(nullptr, nullptr, commandLine.data(), kShowDefault);
+  const int exitCode = Glimmerfen::WinMain(nullptr, nullptr, commandLine.data(), kShowDefault);
+  const std::string& journalPath = Glimmerfen::GetPlatformOptions().soundJournalPath;
+  if (!journalPath.empty() && !Glimmerfen::WriteSoundJournal(journalPath, error))
+  {
+    std::fprintf(stderr, "Torvane: %s\n", error.c_str());
+    return exitCode == 0 ? 1 : exitCode;
+  }
+  return exitCode;
 }

@@ -48,6 +48,8 @@ namespace
       {{"--headless", "--fullscreen"}, "unknown option \"--fullscreen\""},
       {{"--keys"}, "--keys needs a file name"},
       {{"--keys", ""}, "--keys needs a file name"},
+      {{"--headless", "--sound-journal"}, "--sound-journal needs a file name"},
+      {{"--sound-journal", ""}, "--sound-journal needs a file name"},
     };
     for (const Case& c : cases)
     {
@@ -78,5 +80,15 @@ namespace
     ASSERT_TRUE(ParsePlatformOptions(3, argv, options, error)) << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.keyScriptPath, "Flow.keys");
+  }
+
+  TEST(PlatformOptionsTest, TakesTheSoundJournalByName)
+  {
+    const char* argv[] = {"--sound-journal", "sound.log", "--frames", "5"};
+    PlatformOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlatformOptions(4, argv, options, error)) << error;
+    EXPECT_EQ(options.soundJournalPath, "sound.log");
+    EXPECT_EQ(options.frameLimit, 5u);
   }
 }

@@ -9,6 +9,9 @@ namespace Glimmerfen
   {
   public:
     explicit GraphicsSubSystem(const HashString& name);
+    // A system destroyed in the frame that queued it (its space deleted while "LevelSpace" is
+    // active, say) leaves the draw queue, so that the end of the frame never draws it.
+    ~GraphicsSubSystem() override;
 
     virtual void Draw() = 0;
     // Onto the draw queue of the graphics system.

@@ -325,6 +325,23 @@ namespace Glimmerfen
     }
   }
 
+  void GraphicsSuperSystem::RemoveFromDrawQueue(GraphicsSubSystem* system)
+  {
+    if (std::find(m_drawQueue.begin(), m_drawQueue.end(), system) == m_drawQueue.end())
+      return;
+    // Popped in draw order and pushed back in it, the rest come out as they would have.
+    std::vector<GraphicsSubSystem*> order;
+    order.reserve(m_drawQueue.size());
+    while (!m_drawQueue.empty())
+    {
+      if (m_drawQueue.front() != system)
+        order.push_back(m_drawQueue.front());
+      PopDrawQueue();
+    }
+    for (GraphicsSubSystem* kept : order)
+      PushDrawQueue(kept);
+  }
+
   void GraphicsSuperSystem::PopDrawQueue()
   {
     const size_t n = m_drawQueue.size();
@@ -408,6 +425,12 @@ namespace Glimmerfen
   }
 
   GraphicsSubSystem::GraphicsSubSystem(const HashString& name) { SetName(name); }
+
+  GraphicsSubSystem::~GraphicsSubSystem()
+  {
+    if (g_instance)
+      g_instance->RemoveFromDrawQueue(this);
+  }
 
   void GraphicsSubSystem::AddToDrawQueue()
   {

@@ -53,6 +53,8 @@ namespace Glimmerfen
     void PushDrawQueue(GraphicsSubSystem* system);
     GraphicsSubSystem* TopOfDrawQueue() const { return m_drawQueue.empty() ? nullptr : m_drawQueue.front(); }
     void PopDrawQueue();
+    // Takes every entry of the system out; the others keep their order.
+    void RemoveFromDrawQueue(GraphicsSubSystem* system);
     const std::vector<GraphicsSubSystem*>& GetDrawQueue() const { return m_drawQueue; }
 
     GraphicsDeviceManager* GetDeviceManager() const { return m_deviceManager; }

@@ -211,6 +211,46 @@ namespace
       GF_DELETE(system);
   }
 
+  TEST_F(GraphicsSuperSystemTest, ASystemDestroyedAfterQueueingIsNotDrawn)
+  {
+    // A level deleted while "LevelSpace" is active goes in "OnEndOfFrame", after its render
+    // systems queued themselves and before the graphics system draws the queue.
+    StartGraphics(64, 48);
+    const std::pair<const char*, int> made[] = {{"debug", 0}, {"scene", 5}, {"particles", 3}, {"bitmap", 1}, {"post", 4}};
+    struct Case
+    {
+      const char* destroyed;
+      std::vector<std::string> drawn;
+    } cases[] = {
+        {"scene", {"post", "particles", "bitmap", "debug"}},
+        {"particles", {"scene", "post", "bitmap", "debug"}},
+        {"debug", {"scene", "post", "particles", "bitmap"}},
+    };
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(c.destroyed);
+      std::vector<ProbeRenderSystem*> systems;
+      for (const auto& [name, priority] : made)
+      {
+        systems.push_back(GF_NEW(ProbeRenderSystem)(name, priority));
+        systems.back()->AddToDrawQueue();
+      }
+      for (ProbeRenderSystem*& system : systems)
+        if (system->GetName() == HashString(c.destroyed))
+        {
+          GF_DELETE(system);
+          system = nullptr;
+        }
+      EXPECT_EQ(c.drawn.size(), m_graphics->GetDrawQueue().size());
+      DrawLog().clear();
+      m_graphics->EndOfFrame();
+      EXPECT_EQ(c.drawn, DrawLog());
+      for (ProbeRenderSystem* system : systems)
+        if (system)
+          GF_DELETE(system);
+    }
+  }
+
   TEST_F(GraphicsSuperSystemTest, ASetResolutionRemakesTheScreenTargetsAndTellsListeners)
   {
     StartGraphics(320, 240);
