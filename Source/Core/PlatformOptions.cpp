@@ -75,6 +75,8 @@ namespace Glimmerfen
         }
         parsed.soundJournalPath = argv[++i];
       }
+      else if (argument == "--lockstep")
+        parsed.lockstep = true;
       else
       {
         error = "unknown option \"" + argument + "\"";
@@ -91,6 +93,7 @@ namespace Glimmerfen
            "  --frames N         quit after N frames\n"
            "  --screenshot FILE  write the last presented frame to FILE as PNG\n"
            "  --keys FILE        press and release keys at the frames FILE names (FRAME down|up KEY)\n"
-           "  --sound-journal FILE  write the calls the game made into the sound engine to FILE at the end\n";
+           "  --sound-journal FILE  write the calls the game made into the sound engine to FILE at the end\n"
+           "  --lockstep         make every frame a 60th of a second of game time and never wait for it\n";
   }
 }

@@ -6,6 +6,7 @@
 #include "Core/InterpolationSystem.h"
 #include "Core/PlatformOptions.h"
 #include "Core/ResourceManager.h"
+#include "Core/LockstepFrames.h"
 #include "Core/WinGameClock.h"
 #include "GraphicsSystem/Device/GraphicsSuperSystem.h"
 #include "GraphicsSystem/Resources/GraphicsResourceFactories.h"
@@ -49,7 +50,10 @@ namespace Glimmerfen
   void CreateSystems()
   {
     Core* core = GF_NEW(Core)();
-    WinGameClock* clock = GF_NEW(WinGameClock)();
+    // Lives as long as the process: the Core's clock and frame cap read it until the end.
+    static LockstepFrames lockstep;
+    const bool inLockstep = GetPlatformOptions().lockstep;
+    WinGameClock* clock = inLockstep ? GF_NEW(WinGameClock)(lockstep.Counter()) : GF_NEW(WinGameClock)();
     ResourceManager* resources = GF_NEW(ResourceManager)();
     ScriptingSuperSystem* scripting = GF_NEW(ScriptingSuperSystem)();
     // The script debugger answers "BreakPoint()" from here on (keys from the terminal).
@@ -66,6 +70,8 @@ namespace Glimmerfen
     InterpolationSystem* interpolation = GF_NEW(InterpolationSystem)();
 
     core->SetGameClock(clock);
+    if (inLockstep)
+      core->SetFrameWait(&lockstep);
     core->GetDataBank()->SetDatum("ResourceManager", VariantRef::OfObject(resources));
 
     Publish(factory);

@@ -91,4 +91,15 @@ namespace
     EXPECT_EQ(options.soundJournalPath, "sound.log");
     EXPECT_EQ(options.frameLimit, 5u);
   }
+
+  TEST(PlatformOptionsTest, LockstepIsOffUnlessAsked)
+  {
+    PlatformOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlatformOptions(0, nullptr, options, error)) << error;
+    EXPECT_FALSE(options.lockstep);
+    const char* argv[] = {"--headless", "--lockstep"};
+    ASSERT_TRUE(ParsePlatformOptions(2, argv, options, error)) << error;
+    EXPECT_TRUE(options.lockstep);
+  }
 }

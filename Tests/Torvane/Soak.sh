@@ -37,7 +37,9 @@ fail() {
 
 cd "$out_dir/Run"
 # The menu and the pause take about 130 frames of the run; the rest are arena updates.
-"$torvane" --headless --frames $((updates + 200)) --keys "$fixture_dir/Soak.keys" </dev/null >"$out_dir/output" 2>&1 &
+# In lockstep every update is a 60th of a second of game time, so the waves come as often on a
+# loaded machine and in the slower sanitizer build as on an idle one, and nothing waits.
+"$torvane" --headless --lockstep --frames $((updates + 200)) --keys "$fixture_dir/Soak.keys" </dev/null >"$out_dir/output" 2>&1 &
 game_pid=$!
 trap 'kill -9 $game_pid 2>/dev/null || true' EXIT
 seconds=0
@@ -65,10 +67,7 @@ hits=$(grep -c "Torvane: the player was hit" "$out_dir/output" || true)
 peak=$(awk 'BEGIN { m = 0 } { if ($2 > m) m = $2 } END { print m }' "$out_dir/rss-per-second")
 echo "Soak: rss at update 1000: $at_1000 kB, at update $updates: $at_end kB, peak $peak kB;" \
      "$waves waves, $hits hits, $seconds s"
-# The physics takes at most one fixed step a frame, so in the slower sanitizer build the enemies
-# cover less ground per update and fewer waves end within the same updates.
 min_waves=10
-[ -n "$memory_check" ] || min_waves=5
 [ "$waves" -ge "$min_waves" ] || fail "only $waves waves were fought"
 if [ -n "$memory_check" ]; then
   awk -v a="$at_1000" -v b="$at_end" 'BEGIN { d = b - a; if (d < 0) d = -d; exit !(d * 100 <= a * 2) }' ||
