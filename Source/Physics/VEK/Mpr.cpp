@@ -14,6 +14,27 @@ namespace VEK
     constexpr int kMaxRefinements = 1000;
     constexpr float kConverged = 0.01f;
 
+    // How a side of the search finds its supports: through the shape's own mapping when the
+    // kind is known, through the general one otherwise.
+    enum class Kind
+    {
+      Box,
+      Sphere,
+      Any,
+    };
+
+    template <Kind K>
+    Vector3 SupportOf(const MprShape& shape, const Vector3& d)
+    {
+      if constexpr (K == Kind::Box)
+        return shape.BoxSupport(d);
+      else if constexpr (K == Kind::Sphere)
+        return shape.SphereSupport(d);
+      else
+        return shape.Support(d);
+    }
+
+    template <Kind K0, Kind K1>
     struct Context
     {
       const MprShape& s0;
@@ -22,8 +43,8 @@ namespace VEK
 
       void Support(int slot, const Vector3& d)
       {
-        p.a[slot] = s0.Support(d);
-        p.b[slot] = s1.Support(Neg(d));
+        p.a[slot] = SupportOf<K0>(s0, d);
+        p.b[slot] = SupportOf<K1>(s1, Neg(d));
         p.w[slot] = Sub(p.a[slot], p.b[slot]);
         ++p.supports;
       }
@@ -58,6 +79,7 @@ namespace VEK
     bool ClearlyApart(const Vector3& w, const Vector3& n);
 
     // Returns false when a support shows the shapes clearly apart (tested when `testApart`).
+    template <class Context>
     bool Discover(Context& ctx, const Vector3& first, bool testApart)
     {
       MprPortal& p = ctx.p;
@@ -106,6 +128,7 @@ namespace VEK
     // Turns the three points into a portal the ray from the interior point passes through.
     // Shapes that are apart leave the search circling until its limit of replacements; the
     // first support that stops short of the origin settles the question at once.
+    template <class Context>
     bool FindPortal(Context& ctx, bool testApart)
     {
       MprPortal& p = ctx.p;
@@ -152,6 +175,7 @@ namespace VEK
       Exhausted,
     };
 
+    template <class Context>
     RefineEnd Refine(Context& ctx, bool testOrigin)
     {
       MprPortal& p = ctx.p;
@@ -183,6 +207,7 @@ namespace VEK
 
     // The discovery, portal search and refinement along the direction n, from the interior
     // point one unit behind the origin.
+    template <class Context>
     bool ContactPass(Context& ctx, const Vector3& n)
     {
       MprPortal& p = ctx.p;
@@ -266,6 +291,8 @@ namespace VEK
     }
     else if (collider.m_type == kCylinder)
       m_hasInverse = Inverse3(m_world, m_inverse);
+    else if (collider.m_type == kSphere)
+      m_radius = static_cast<const Sphere&>(collider).Radius();
   }
 
   Vector3 MprShape::Support(const Vector3& d) const
@@ -273,25 +300,7 @@ namespace VEK
     switch (m_collider->m_type)
     {
     case kBox:
-    {
-      // The box support over offsets taken once: the same products and sums as a dot product
-      // of each offset with d, worked out for all eight corners at once, then the same
-      // comparisons in corner order, hence the same corner.
-      float projection[8];
-      for (int i = 0; i < 8; ++i)
-        projection[i] = m_offsetX[i] * d.x + m_offsetY[i] * d.y + m_offsetZ[i] * d.z;
-      int best = -1;
-      float bestProjection = 0.0f;
-      for (int i = 0; i < 8; ++i)
-      {
-        if (projection[i] > bestProjection)
-        {
-          bestProjection = projection[i];
-          best = i;
-        }
-      }
-      return best < 0 ? m_centre : m_corners[best];
-    }
+      return BoxSupport(d);
     case kSphere:
       return SupportSphere(static_cast<const Sphere&>(*m_collider), m_world, d);
     case kCylinder:
@@ -331,29 +340,51 @@ namespace VEK
     against = worst < 0 ? m_centre : m_corners[worst];
   }
 
+  namespace
+  {
+    template <Kind K0, Kind K1>
+    MprPortal Search(const MprShape& s0, const MprShape& s1)
+    {
+      MprPortal portal;
+      Context<K0, K1> ctx{s0, s1, portal};
+      portal.c = Sub(s0.m_centre, s1.m_centre);
+      // Coincident centres leave no direction to search along.
+      if (LengthSq(portal.c) < 1e-20f)
+        portal.c = Vec(1e-5f, 0.0f, 0.0f);
+      if (!Discover(ctx, Neg(portal.c), true) || !FindPortal(ctx, true))
+        return portal;
+      const RefineEnd first = Refine(ctx, true);
+      if (first == RefineEnd::Miss)
+        return portal;
+      if (first == RefineEnd::Exhausted && !(Dot(portal.w[0], portal.v) > -0.005f))
+        return portal;
+
+      // Second pass: search again along the found direction for the contact portal.
+      if (!ContactPass(ctx, Normalized(portal.v)))
+        return portal;
+      portal.hit = true;
+      return portal;
+    }
+  }
+
+  bool& ShapeSpecificSearch()
+  {
+    static bool enabled = true;
+    return enabled;
+  }
+
   MprPortal MprTest(const MprShape& s0, const MprShape& s1)
   {
-    MprPortal portal;
     if (SeparationShortcuts() && ShapesClearlyApart(s0, s1))
-      return portal;
-    Context ctx{s0, s1, portal};
-    portal.c = Sub(s0.m_centre, s1.m_centre);
-    // Coincident centres leave no direction to search along.
-    if (LengthSq(portal.c) < 1e-20f)
-      portal.c = Vec(1e-5f, 0.0f, 0.0f);
-    if (!Discover(ctx, Neg(portal.c), true) || !FindPortal(ctx, true))
-      return portal;
-    const RefineEnd first = Refine(ctx, true);
-    if (first == RefineEnd::Miss)
-      return portal;
-    if (first == RefineEnd::Exhausted && !(Dot(portal.w[0], portal.v) > -0.005f))
-      return portal;
-
-    // Second pass: search again along the found direction for the contact portal.
-    if (!ContactPass(ctx, Normalized(portal.v)))
-      return portal;
-    portal.hit = true;
-    return portal;
+      return MprPortal{};
+    if (ShapeSpecificSearch() && s0.m_collider->m_type == kBox)
+    {
+      if (s1.m_collider->m_type == kBox)
+        return Search<Kind::Box, Kind::Box>(s0, s1);
+      if (s1.m_collider->m_type == kSphere)
+        return Search<Kind::Box, Kind::Sphere>(s0, s1);
+    }
+    return Search<Kind::Any, Kind::Any>(s0, s1);
   }
 
   MprResult MprContact(const MprPortal& p)

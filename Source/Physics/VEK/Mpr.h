@@ -9,6 +9,9 @@ namespace VEK
   {
     MprShape(const Collider& collider, const Matrix4& bodyTransform);
     Vector3 Support(const Vector3& d) const;
+    // The support of a box or of a sphere, for callers that know which shape this is.
+    Vector3 BoxSupport(const Vector3& d) const;
+    Vector3 SphereSupport(const Vector3& d) const;
     // Support(d) and Support(-d) together; a box works out its eight projections once, as the
     // projections along -d are exactly their negatives.
     void SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const;
@@ -26,7 +29,38 @@ namespace VEK
     alignas(16) float m_offsetZ[8];
     Matrix4 m_inverse;
     bool m_hasInverse = false;
+    float m_radius = 0.0f;  // a sphere's
   };
+
+  inline Vector3 MprShape::BoxSupport(const Vector3& d) const
+  {
+    // The box support over offsets taken once: the same products and sums as a dot product of
+    // each offset with d, worked out for all eight corners at once, then the same comparisons in
+    // corner order, hence the same corner.
+    float projection[8];
+    for (int i = 0; i < 8; ++i)
+      projection[i] = m_offsetX[i] * d.x + m_offsetY[i] * d.y + m_offsetZ[i] * d.z;
+    int best = -1;
+    float bestProjection = 0.0f;
+    for (int i = 0; i < 8; ++i)
+    {
+      if (projection[i] > bestProjection)
+      {
+        bestProjection = projection[i];
+        best = i;
+      }
+    }
+    return best < 0 ? m_centre : m_corners[best];
+  }
+
+  inline Vector3 MprShape::SphereSupport(const Vector3& d) const
+  {
+    // SupportSphere's arithmetic on the centre and radius taken once.
+    const float length = Length(d);
+    if (!(length > 0.0f))
+      return m_centre;
+    return Add(m_centre, Scale(d, m_radius / length));
+  }
 
   struct MprPortal
   {
@@ -46,6 +80,11 @@ namespace VEK
   // its course (with the same outcome). Off, every pair takes the full search: the reference
   // the shortcuts are checked against.
   bool& SeparationShortcuts();
+  // Whether box-box and box-sphere pairs take a portal search built for their two shapes, whose
+  // supports need no dispatch on the shape (with the same arithmetic, hence the same outcome).
+  // Off, every pair takes the search over the general support: the reference it is checked
+  // against.
+  bool& ShapeSpecificSearch();
 
   struct MprResult
   {
