@@ -41,7 +41,8 @@ namespace VEK
       const MprShape& s1;
       MprPortal& p;
 
-      void Support(int slot, const Vector3& d)
+      // Inlined into each loop: a call per support costs as much as a box's support itself.
+      [[gnu::always_inline]] void Support(int slot, const Vector3& d)
       {
         p.a[slot] = SupportOf<K0>(s0, d);
         p.b[slot] = SupportOf<K1>(s1, Neg(d));
@@ -252,7 +253,7 @@ namespace VEK
       for (const MprShape* shape : {&s0, &s1})
         if (shape->m_collider->m_type == kBox)
           for (int k = 0; k < 3; ++k)
-            axes[count++] = Normalized(Vec(El(shape->m_world, 0, k), El(shape->m_world, 1, k), El(shape->m_world, 2, k)));
+            axes[count++] = shape->m_axes[k];
       for (int i = 0; i < count; ++i)
       {
         const Vector3& n = axes[i];
@@ -280,6 +281,8 @@ namespace VEK
     if (collider.m_type == kBox)
     {
       const Box& box = static_cast<const Box&>(collider);
+      for (int k = 0; k < 3; ++k)
+        m_axes[k] = Normalized(Vec(El(m_world, 0, k), El(m_world, 1, k), El(m_world, 2, k)));
       for (int i = 0; i < 8; ++i)
       {
         m_corners[i] = TransformPoint(m_world, box.m_corners[i]);
