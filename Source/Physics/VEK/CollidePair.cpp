@@ -123,15 +123,20 @@ namespace VEK
       if (!FacingFace(shape, direction, face, plane))
         return 0;
       int found = 0;
+      // Inverted only once a corner lies under the face: most pairs have none.
       Matrix4 inverseWorld;
-      if (!Inverse4(shape.m_world, inverseWorld))
-        return 0;
+      bool inverted = false;
       const Box& box = static_cast<const Box&>(*shape.m_collider);
       const Vector3 normal = Scale(face, normalSign);
       for (const Vector3& p : other.m_corners)
       {
         const float depth = plane - Dot(p, face);
-        if (depth > 0.0f && InsideBox(box, inverseWorld, p))
+        if (!(depth > 0.0f))
+          continue;
+        if (!inverted && !Inverse4(shape.m_world, inverseWorld))
+          return 0;
+        inverted = true;
+        if (InsideBox(box, inverseWorld, p))
         {
           Contact(s0, s1, p, normal, depth, cache);
           ++found;

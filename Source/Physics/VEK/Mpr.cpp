@@ -126,13 +126,36 @@ namespace VEK
       return SeparationShortcuts() && Dot(w, n) < -kClearGap * Length(n);
     }
 
+    // The portal's three points: all that decides the search's next step.
+    struct PortalState
+    {
+      Vector3 w[3];
+      bool Equals(const Vector3 (&other)[4]) const
+      {
+        return SameVector(w[0], other[0]) && SameVector(w[1], other[1]) && SameVector(w[2], other[2]);
+      }
+      void Take(const Vector3 (&from)[4])
+      {
+        w[0] = from[0];
+        w[1] = from[1];
+        w[2] = from[2];
+      }
+    };
+
     // Turns the three points into a portal the ray from the interior point passes through.
     // Shapes that are apart leave the search circling until its limit of replacements; the
-    // first support that stops short of the origin settles the question at once.
+    // first support that stops short of the origin settles the question at once. A search that
+    // comes back to three points it held before goes round the same circle, none of whose
+    // portals passed and none of which held a duplicate, until the limit: it is given up there
+    // with the limit's outcome (the circle is found by comparing with the points held at each
+    // power of two of replacements).
     template <class Context>
     bool FindPortal(Context& ctx, bool testApart)
     {
       MprPortal& p = ctx.p;
+      PortalState mark;
+      mark.Take(p.w);
+      int markAge = 0, markSpan = 1;
       for (int replacements = 0;;)
       {
         Vector3 n = Cross(p.w[2], p.w[1]);
@@ -166,6 +189,14 @@ namespace VEK
           return false;
         if (++replacements == kMaxPortalReplacements)
           return false;
+        if (SeparationShortcuts() && mark.Equals(p.w))
+          return false;
+        if (++markAge == markSpan)
+        {
+          mark.Take(p.w);
+          markAge = 0;
+          markSpan *= 2;
+        }
       }
     }
 

@@ -78,9 +78,10 @@ namespace VEK
 
   MprPortal MprTest(const MprShape& s0, const MprShape& s1);
 
-  // Whether pairs that are clearly apart may be turned away before the portal search has run
-  // its course (with the same outcome). Off, every pair takes the full search: the reference
-  // the shortcuts are checked against.
+  // Whether searches whose outcome is already settled may end before they have run their course
+  // (with the same outcome): pairs that are clearly apart, and portal searches that have come
+  // round to three points they held before. Off, every pair takes the full search: the
+  // reference the shortcuts are checked against.
   bool& SeparationShortcuts();
   // Whether box-box and box-sphere pairs take a portal search built for their two shapes, whose
   // supports need no dispatch on the shape (with the same arithmetic, hence the same outcome).
