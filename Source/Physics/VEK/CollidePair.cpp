@@ -219,10 +219,26 @@ namespace VEK
 
     // Shape tests over support mappings: every overlap is recorded; contacts follow the
     // groups' response rule.
+    void TestShapes(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1, Response rule,
+                    ContactCache* cache);
+
     void SupportTest(const Side& s0, const Side& s1, Response rule, ContactCache* cache)
     {
-      const MprShape shape0(*s0.collider(), s0.body()->m_transform);
-      const MprShape shape1(*s1.collider(), s1.body()->m_transform);
+      // One collider on both bodies would have its prepared shape replaced by the second side's.
+      if (s0.collider() == s1.collider())
+      {
+        const MprShape shape0(*s0.collider(), s0.body()->m_transform);
+        const MprShape shape1(*s1.collider(), s1.body()->m_transform);
+        TestShapes(s0, shape0, s1, shape1, rule, cache);
+        return;
+      }
+      TestShapes(s0, MprShape::Prepared(*s0.collider(), s0.body()->m_transform), s1,
+                 MprShape::Prepared(*s1.collider(), s1.body()->m_transform), rule, cache);
+    }
+
+    void TestShapes(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1, Response rule,
+                    ContactCache* cache)
+    {
       const MprPortal portal = MprTest(shape0, shape1);
       if (!portal.hit)
         return;

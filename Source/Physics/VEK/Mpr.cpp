@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "Physics/VEK/ContactManifold.h"
@@ -306,9 +307,47 @@ namespace VEK
     return enabled;
   }
 
-  MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
-    : m_collider(&collider), m_world(ColliderWorld(bodyTransform, collider)), m_centre(Translation(m_world))
+  bool& PreparedShapeReuse()
   {
+    static bool enabled = true;
+    return enabled;
+  }
+
+  namespace
+  {
+    bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
+  }
+
+  MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
+  {
+    if (PreparedShapeReuse())
+      *this = Prepared(collider, bodyTransform);
+    else
+      Prepare(collider, bodyTransform);
+  }
+
+  const MprShape& MprShape::Prepared(const Collider& collider, const Matrix4& bodyTransform)
+  {
+    PreparedShape* prepared = collider.m_prepared.get();
+    if (!prepared)
+    {
+      collider.m_prepared = std::make_unique<PreparedShape>();
+      prepared = collider.m_prepared.get();
+    }
+    else if (PreparedShapeReuse() && SameBits(prepared->bodyTransform, bodyTransform) &&
+             SameBits(prepared->offset, collider.m_offset))
+      return prepared->shape;
+    prepared->bodyTransform = bodyTransform;
+    prepared->offset = collider.m_offset;
+    prepared->shape.Prepare(collider, bodyTransform);
+    return prepared->shape;
+  }
+
+  void MprShape::Prepare(const Collider& collider, const Matrix4& bodyTransform)
+  {
+    m_collider = &collider;
+    m_world = ColliderWorld(bodyTransform, collider);
+    m_centre = Translation(m_world);
     if (collider.m_type == kBox)
     {
       const Box& box = static_cast<const Box&>(collider);

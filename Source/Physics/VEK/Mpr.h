@@ -8,6 +8,10 @@ namespace VEK
   struct MprShape
   {
     MprShape(const Collider& collider, const Matrix4& bodyTransform);
+    // The collider's prepared shape for the body transform, prepared now if it is not: the
+    // same shape the constructor gives, without a copy. It stays valid until the collider is
+    // prepared for another transform or offset.
+    static const MprShape& Prepared(const Collider& collider, const Matrix4& bodyTransform);
     Vector3 Support(const Vector3& d) const;
     // The support of a box or of a sphere, for callers that know which shape this is.
     Vector3 BoxSupport(const Vector3& d) const;
@@ -16,7 +20,7 @@ namespace VEK
     // projections along -d are exactly their negatives.
     void SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const;
 
-    const Collider* m_collider;
+    const Collider* m_collider = nullptr;
     Matrix4 m_world;
     Vector3 m_centre;
     // Taken once per test rather than once per support: a box's corners in world space, a
@@ -32,7 +36,24 @@ namespace VEK
     Matrix4 m_inverse;
     bool m_hasInverse = false;
     float m_radius = 0.0f;  // a sphere's
+
+  private:
+    friend struct PreparedShape;
+    MprShape() = default;
+    void Prepare(const Collider& collider, const Matrix4& bodyTransform);
   };
+
+  struct PreparedShape
+  {
+    Matrix4 bodyTransform;
+    Matrix4 offset;
+    MprShape shape;
+  };
+
+  // Whether a shape is taken from its collider's prepared one when the body transform and the
+  // offset are those it was prepared at, bit for bit (the same shape). Off, every shape is
+  // prepared afresh: the reference the reuse is checked against.
+  bool& PreparedShapeReuse();
 
   inline Vector3 MprShape::BoxSupport(const Vector3& d) const
   {
