@@ -92,20 +92,26 @@ namespace VEK
         return;
       m_found.push_back(a < b ? Pair{a, b} : Pair{b, a});
     };
-    std::sort(m_order.begin(), m_order.end(), [this](std::uint32_t a, std::uint32_t b) {
-      return m_bounds[a].lo.x < m_bounds[b].lo.x || (m_bounds[a].lo.x == m_bounds[b].lo.x && a < b);
-    });
-    for (std::size_t p = 0; p < m_order.size(); ++p)
+    m_swept.clear();
+    for (std::uint32_t index : m_order)
     {
-      const Bounds& a = m_bounds[m_order[p]];
-      for (std::size_t q = p + 1; q < m_order.size(); ++q)
+      const Bounds& b = m_bounds[index];
+      m_swept.push_back(Swept{b.lo.x, b.hi.x, b.lo.y, b.hi.y, b.lo.z, b.hi.z, index, b.immovable});
+    }
+    std::sort(m_swept.begin(), m_swept.end(),
+              [](const Swept& a, const Swept& b) { return a.loX < b.loX || (a.loX == b.loX && a.index < b.index); });
+    const std::size_t count = m_swept.size();
+    for (std::size_t p = 0; p < count; ++p)
+    {
+      const Swept& a = m_swept[p];
+      for (std::size_t q = p + 1; q < count; ++q)
       {
-        const Bounds& b = m_bounds[m_order[q]];
-        if (b.lo.x > a.hi.x)
+        const Swept& b = m_swept[q];
+        if (b.loX > a.hiX)
           break;
-        if (Apart(a.lo.y, a.hi.y, b.lo.y, b.hi.y) || Apart(a.lo.z, a.hi.z, b.lo.z, b.hi.z))
+        if (Apart(a.loY, a.hiY, b.loY, b.hiY) || Apart(a.loZ, a.hiZ, b.loZ, b.hiZ) || (a.immovable && b.immovable))
           continue;
-        emit(m_order[p], m_order[q]);
+        m_found.push_back(a.index < b.index ? Pair{a.index, b.index} : Pair{b.index, a.index});
       }
     }
     for (std::size_t p = 0; p < m_always.size(); ++p)
