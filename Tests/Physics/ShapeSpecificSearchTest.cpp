@@ -3,6 +3,7 @@
 // supports, for touching and separate pairs, turned and unturned, centres coincident included.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -119,4 +120,32 @@ TEST(ShapeSpecificSearch, BoxSpherePairsEndOnTheGeneralSearchsPortal)
     EXPECT_GT(t.hits, 150);
     EXPECT_GT(t.misses, 150);
   }
+}
+
+TEST(ShapeSpecificSearch, ASpheresSupportsBothWaysAreItsTwoSingleSupports)
+{
+  std::mt19937 rng(6);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int compared = 0;
+  for (int trial = 0; trial < 200; ++trial)
+  {
+    VEK::Sphere sphere(0.1f + std::fabs(unit(rng)));
+    VEK::RigidBody body(V(unit(rng) * 5, unit(rng) * 5, unit(rng) * 5), 1.0f);
+    const VEK::MprShape shape(sphere, body.m_transform);
+    std::vector<Vector3> directions = {V(0, 0, 0), V(1e-30f, 0, 0), V(0, -3, 0), V(1e20f, 1, 0)};
+    for (int k = 0; k < 10; ++k)
+      directions.push_back(V(unit(rng), unit(rng), unit(rng)));
+    for (const Vector3& d : directions)
+    {
+      Vector3 along, against, plainAlong, plainAgainst;
+      shape.SupportBothWays(d, along, against);
+      VEK::ShapeSpecificSearch() = false;
+      shape.SupportBothWays(d, plainAlong, plainAgainst);
+      VEK::ShapeSpecificSearch() = true;
+      EXPECT_TRUE(SameBits(along, plainAlong)) << "trial " << trial;
+      EXPECT_TRUE(SameBits(against, plainAgainst)) << "trial " << trial;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 200 * 14);
 }

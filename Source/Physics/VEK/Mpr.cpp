@@ -385,6 +385,20 @@ namespace VEK
 
   void MprShape::SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const
   {
+    if (m_collider->m_type == kSphere && ShapeSpecificSearch())
+    {
+      // -d has d's length to the bit, so one length serves both ways.
+      const float length = Length(d);
+      if (!(length > 0.0f))
+      {
+        along = against = m_centre;
+        return;
+      }
+      const float scale = m_radius / length;
+      along = Add(m_centre, Scale(d, scale));
+      against = Add(m_centre, Scale(Neg(d), scale));
+      return;
+    }
     if (m_collider->m_type != kBox)
     {
       along = Support(d);

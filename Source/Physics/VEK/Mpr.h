@@ -17,7 +17,7 @@ namespace VEK
     Vector3 BoxSupport(const Vector3& d) const;
     Vector3 SphereSupport(const Vector3& d) const;
     // Support(d) and Support(-d) together; a box works out its eight projections once, as the
-    // projections along -d are exactly their negatives.
+    // projections along -d are exactly their negatives, and a sphere its length once.
     void SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const;
 
     const Collider* m_collider = nullptr;
@@ -105,9 +105,9 @@ namespace VEK
   // reference the shortcuts are checked against.
   bool& SeparationShortcuts();
   // Whether box-box and box-sphere pairs take a portal search built for their two shapes, whose
-  // supports need no dispatch on the shape (with the same arithmetic, hence the same outcome).
-  // Off, every pair takes the search over the general support: the reference it is checked
-  // against.
+  // supports need no dispatch on the shape, and a sphere's supports both ways share one length
+  // (with the same arithmetic, hence the same outcome). Off, every pair takes the search over
+  // the general support: the reference it is checked against.
   bool& ShapeSpecificSearch();
 
   struct MprResult
