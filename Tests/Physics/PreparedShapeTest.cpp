@@ -110,3 +110,50 @@ TEST(PreparedShape, AShapeIsPreparedOnceForItsTransform)
   EXPECT_EQ(moved.m_centre.z, 4.0f);
   EXPECT_EQ(first.m_centre.z, 3.0f);
 }
+
+TEST(PreparedShape, KeptInversesAreTheCofactorInverses)
+{
+  VEK::Box box(0.4f, 0.3f, 0.2f);
+  VEK::SetEl(box.m_offset, 1, 3, 0.25f);
+  std::mt19937 rng(12);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), angle(-3.14f, 3.14f);
+  auto expectInverse = [](bool ok, const VEK::Matrix4& got, const VEK::Matrix4& of, const std::string& where) {
+    VEK::Matrix4 plain;
+    ASSERT_EQ(ok, VEK::Inverse4(of, plain)) << where;
+    if (ok)
+    {
+      EXPECT_TRUE(Same(got.m, plain.m)) << where;
+    }
+  };
+  for (int round = 0; round < 50; ++round)
+  {
+    VEK::RigidBody body(V(unit(rng) * 4, unit(rng) * 4, unit(rng) * 4), 1.0f);
+    body.m_orientation = VEK::QuaternionRotationYawPitchRoll(angle(rng), angle(rng), angle(rng));
+    body.UpdateTransform();
+    const VEK::MprShape& shape = VEK::MprShape::Prepared(box, body.m_transform);
+    const std::string where = "round " + std::to_string(round);
+    // Asked twice: worked out, then kept.
+    for (int ask = 0; ask < 2; ++ask)
+    {
+      VEK::Matrix4 inverse;
+      expectInverse(VEK::WorldInverse(shape, inverse), inverse, shape.m_world, where + " world");
+      expectInverse(VEK::BodyInverse(body.m_transform, &box, inverse), inverse, body.m_transform, where + " body");
+    }
+    // A transform the collider was not prepared at, a shape that is not the prepared one and
+    // a contact without a collider are inverted as they are.
+    VEK::RigidBody other(V(9, 9, 9), 1.0f);
+    VEK::Matrix4 inverse;
+    expectInverse(VEK::BodyInverse(other.m_transform, &box, inverse), inverse, other.m_transform, where + " other");
+    expectInverse(VEK::BodyInverse(other.m_transform, nullptr, inverse), inverse, other.m_transform, where + " none");
+    const VEK::MprShape copy = shape;
+    expectInverse(VEK::WorldInverse(copy, inverse), inverse, copy.m_world, where + " copy");
+  }
+  // A flat body's transform has no inverse, asked for once or twice.
+  VEK::Box flat(0.5f, 0.5f, 0.5f);
+  VEK::Matrix4 squashed = VEK::RigidBody(V(1, 1, 1), 1.0f).m_transform;
+  VEK::SetEl(squashed, 2, 2, 0.0f);
+  VEK::MprShape::Prepared(flat, squashed);
+  VEK::Matrix4 inverse;
+  EXPECT_FALSE(VEK::BodyInverse(squashed, &flat, inverse));
+  EXPECT_FALSE(VEK::BodyInverse(squashed, &flat, inverse));
+}

@@ -133,7 +133,7 @@ namespace VEK
         const float depth = plane - Dot(p, face);
         if (!(depth > 0.0f))
           continue;
-        if (!inverted && !Inverse4(shape.m_world, inverseWorld))
+        if (!inverted && !WorldInverse(shape, inverseWorld))
           return 0;
         inverted = true;
         if (InsideBox(box, inverseWorld, p))

@@ -1,5 +1,7 @@
 #include "Physics/VEK/ContactManifold.h"
 
+#include "Physics/VEK/Mpr.h"
+
 namespace VEK
 {
   namespace
@@ -69,8 +71,12 @@ namespace VEK
     m_storedDepths[slot] = contact.m_depth;
     m_foundPoints[slot] = contact.m_point;
     Matrix4 inverse;
-    m_localPoints[slot][0] = Inverse4(contact.m_bodyA->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
-    m_localPoints[slot][1] = Inverse4(contact.m_bodyB->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
+    m_localPoints[slot][0] = BodyInverse(contact.m_bodyA->m_transform, contact.m_colliderA, inverse)
+                                 ? TransformPoint(inverse, contact.m_point)
+                                 : contact.m_point;
+    m_localPoints[slot][1] = BodyInverse(contact.m_bodyB->m_transform, contact.m_colliderB, inverse)
+                                 ? TransformPoint(inverse, contact.m_point)
+                                 : contact.m_point;
   }
 
   void ContactManifold::AddPoint(const ContactPoint& contact)

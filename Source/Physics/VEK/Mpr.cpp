@@ -340,7 +340,41 @@ namespace VEK
     prepared->bodyTransform = bodyTransform;
     prepared->offset = collider.m_offset;
     prepared->shape.Prepare(collider, bodyTransform);
+    prepared->ForgetInverses();
     return prepared->shape;
+  }
+
+  namespace
+  {
+    bool KeptInverse(const Matrix4& m, Matrix4& kept, int& state, Matrix4& out)
+    {
+      if (state == 0)
+        state = Inverse4(m, kept) ? 1 : -1;
+      if (state < 0)
+        return false;
+      out = kept;
+      return true;
+    }
+  }
+
+  bool PreparedShape::BodyInverse(Matrix4& out) { return KeptInverse(bodyTransform, m_bodyInverse, m_bodyInverseState, out); }
+
+  bool PreparedShape::WorldInverse(Matrix4& out) { return KeptInverse(shape.m_world, m_worldInverse, m_worldInverseState, out); }
+
+  bool BodyInverse(const Matrix4& bodyTransform, const Collider* collider, Matrix4& out)
+  {
+    PreparedShape* prepared = collider ? collider->m_prepared.get() : nullptr;
+    if (PreparedShapeReuse() && prepared && SameBits(prepared->bodyTransform, bodyTransform))
+      return prepared->BodyInverse(out);
+    return Inverse4(bodyTransform, out);
+  }
+
+  bool WorldInverse(const MprShape& shape, Matrix4& out)
+  {
+    PreparedShape* prepared = shape.m_collider->m_prepared.get();
+    if (PreparedShapeReuse() && prepared && &prepared->shape == &shape)
+      return prepared->WorldInverse(out);
+    return Inverse4(shape.m_world, out);
   }
 
   void MprShape::Prepare(const Collider& collider, const Matrix4& bodyTransform)

@@ -48,7 +48,27 @@ namespace VEK
     Matrix4 bodyTransform;
     Matrix4 offset;
     MprShape shape;
+
+    // Inverse4 of the body transform and of the shape's world matrix, worked out on first use
+    // and kept with the shape: the corner contacts and every point a manifold stores ask again
+    // for the same few matrices.
+    bool BodyInverse(Matrix4& out);
+    bool WorldInverse(Matrix4& out);
+    void ForgetInverses() { m_bodyInverseState = m_worldInverseState = 0; }
+
+  private:
+    Matrix4 m_bodyInverse;
+    Matrix4 m_worldInverse;
+    // 0: not worked out; 1: invertible; -1: singular.
+    int m_bodyInverseState = 0;
+    int m_worldInverseState = 0;
   };
+
+  // Inverse4 of the body's transform, from the collider's prepared shape when that was prepared
+  // at this transform (and the prepared shapes are in use).
+  bool BodyInverse(const Matrix4& bodyTransform, const Collider* collider, Matrix4& out);
+  // Inverse4 of the shape's world matrix, kept with it when it is its collider's prepared one.
+  bool WorldInverse(const MprShape& shape, Matrix4& out);
 
   // Whether a shape is taken from its collider's prepared one when the body transform and the
   // offset are those it was prepared at, bit for bit (the same shape). Off, every shape is
