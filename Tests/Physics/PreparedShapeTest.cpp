@@ -42,6 +42,8 @@ namespace
         out += " offsets";
       if (!Same(x.m_axes, y.m_axes))
         out += " axes";
+      if (!Same(x.m_ownReach, y.m_ownReach))
+        out += " reach";
     }
     if (x.m_hasInverse != y.m_hasInverse || (x.m_hasInverse && !Same(x.m_inverse.m, y.m_inverse.m)))
       out += " inverse";

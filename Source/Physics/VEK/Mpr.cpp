@@ -278,20 +278,28 @@ namespace VEK
     {
       constexpr float kClearGap = 0.01f;
       const Vector3 between = Sub(s1.m_centre, s0.m_centre);
-      Vector3 axes[7];
+      // A box's reach along its own axes was measured when it was prepared.
+      struct Axis
+      {
+        Vector3 n;
+        const MprShape* owner;
+        int k;
+      };
+      Axis axes[7];
       int count = 0;
       if (LengthSq(between) > 0.0f)
-        axes[count++] = Normalized(between);
+        axes[count++] = Axis{Normalized(between), nullptr, 0};
       for (const MprShape* shape : {&s0, &s1})
         if (shape->m_collider->m_type == kBox)
           for (int k = 0; k < 3; ++k)
-            axes[count++] = shape->m_axes[k];
+            axes[count++] = Axis{shape->m_axes[k], shape, k};
       for (int i = 0; i < count; ++i)
       {
-        const Vector3& n = axes[i];
+        const Vector3& n = axes[i].n;
         if (!IsFinite(n))
           continue;
-        const float r0 = ReachAlong(s0, n), r1 = ReachAlong(s1, n);
+        const float r0 = axes[i].owner == &s0 ? s0.m_ownReach[axes[i].k] : ReachAlong(s0, n);
+        const float r1 = axes[i].owner == &s1 ? s1.m_ownReach[axes[i].k] : ReachAlong(s1, n);
         if (r0 < 0.0f || r1 < 0.0f)
           return false;
         if (std::fabs(Dot(between, n)) - r0 - r1 > kClearGap)
@@ -395,6 +403,8 @@ namespace VEK
         m_offsetY[i] = offset.y;
         m_offsetZ[i] = offset.z;
       }
+      for (int k = 0; k < 3; ++k)
+        m_ownReach[k] = ReachAlong(*this, m_axes[k]);
     }
     else if (collider.m_type == kCylinder)
       m_hasInverse = Inverse3(m_world, m_inverse);

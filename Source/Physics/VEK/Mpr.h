@@ -31,8 +31,10 @@ namespace VEK
     alignas(16) float m_offsetX[8];
     alignas(16) float m_offsetY[8];
     alignas(16) float m_offsetZ[8];
-    // A box's local axes in world space, of unit length: its face normals.
+    // A box's local axes in world space, of unit length: its face normals; and how far its
+    // corners reach from the centre along each.
     Vector3 m_axes[3];
+    float m_ownReach[3];
     Matrix4 m_inverse;
     bool m_hasInverse = false;
     float m_radius = 0.0f;  // a sphere's
