@@ -57,6 +57,9 @@ namespace
   void VekPortal(benchmark::State& state)
   {
     VEK::SeparationShortcuts() = state.range(0) != 0;
+    // Each pair's shapes are prepared in the loop, as for a body's first pair in a step: the
+    // colliders' kept shapes would make every setup after the first a copy.
+    VEK::PreparedShapeReuse() = false;
     std::vector<std::unique_ptr<VEK::Box>> boxes;
     std::vector<VEK::Matrix4> transforms;
     for (const PairSpec& p : Pairs())
@@ -88,6 +91,7 @@ namespace
       i = (i + 1) % Pairs().size();
     }
     VEK::SeparationShortcuts() = true;
+    VEK::PreparedShapeReuse() = true;
     state.SetLabel(state.range(0) ? "VEK portal" : "VEK portal, full search");
     state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
     state.counters["supports_per_test"] = static_cast<double>(supports) / static_cast<double>(state.iterations());

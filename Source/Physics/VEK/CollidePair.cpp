@@ -89,18 +89,17 @@ namespace VEK
       return !GhostLinked(WorldOf(s0.object).m_ghostTable, g0, g1);
     }
 
-    // The face of `box` (world matrix `world`) facing along `direction`, when the direction is
-    // close to one of its face normals: the outward unit normal and the plane offset.
-    bool FacingFace(const Box& box, const Matrix4& world, const Vector3& direction, Vector3& face, float& plane)
+    // The face of the box `shape` facing along `direction`, when the direction is close to one
+    // of its face normals: the outward unit normal and the plane offset.
+    bool FacingFace(const MprShape& shape, const Vector3& direction, Vector3& face, float& plane)
     {
       constexpr float kFaceAlignment = 0.9f;
+      const Box& box = static_cast<const Box&>(*shape.m_collider);
       int best = -1;
       float bestDot = 0.0f;
-      Vector3 axes[3];
       for (int k = 0; k < 3; ++k)
       {
-        axes[k] = Normalized(Vec(El(world, 0, k), El(world, 1, k), El(world, 2, k)));
-        const float d = Dot(axes[k], direction);
+        const float d = Dot(shape.m_axes[k], direction);
         if (std::fabs(d) > std::fabs(bestDot))
         {
           bestDot = d;
@@ -109,29 +108,35 @@ namespace VEK
       }
       if (best < 0 || std::fabs(bestDot) < kFaceAlignment * Length(direction))
         return false;
-      face = bestDot > 0.0f ? axes[best] : Neg(axes[best]);
-      plane = Dot(Translation(world), face) + box.m_halfExtents[best];
+      face = bestDot > 0.0f ? shape.m_axes[best] : Neg(shape.m_axes[best]);
+      plane = Dot(shape.m_centre, face) + box.m_halfExtents[best];
       return true;
     }
 
-    // Corners of `other` that lie below the face of `box` facing along `direction`.
-    int CornersUnderFace(const Side& s0, const Side& s1, const Box& box, const Matrix4& boxWorld, const Box& other,
-                         const Matrix4& otherWorld, const Vector3& direction, float normalSign, ContactCache* cache)
+    // Corners of the box `other` that lie below the face of the box `shape` facing along
+    // `direction`.
+    int CornersUnderFace(const Side& s0, const Side& s1, const MprShape& shape, const MprShape& other,
+                         const Vector3& direction, float normalSign, ContactCache* cache)
     {
       Vector3 face;
       float plane;
-      if (!FacingFace(box, boxWorld, direction, face, plane))
+      if (!FacingFace(shape, direction, face, plane))
         return 0;
       int found = 0;
+      // Inverted only once a corner lies under the face: most pairs have none.
       Matrix4 inverseWorld;
-      if (!Inverse4(boxWorld, inverseWorld))
-        return 0;
+      bool inverted = false;
+      const Box& box = static_cast<const Box&>(*shape.m_collider);
       const Vector3 normal = Scale(face, normalSign);
-      for (const Vector3& corner : other.m_corners)
+      for (const Vector3& p : other.m_corners)
       {
-        const Vector3 p = TransformPoint(otherWorld, corner);
         const float depth = plane - Dot(p, face);
-        if (depth > 0.0f && InsideBox(box, inverseWorld, p))
+        if (!(depth > 0.0f))
+          continue;
+        if (!inverted && !WorldInverse(shape, inverseWorld))
+          return 0;
+        inverted = true;
+        if (InsideBox(box, inverseWorld, p))
         {
           Contact(s0, s1, p, normal, depth, cache);
           ++found;
@@ -143,15 +148,12 @@ namespace VEK
     // The face normal the portal's normal approximates, when it is close to one: the portal's
     // normal is only converged to a few degrees, and a tilted normal under a resting box pushes
     // it sideways step after step.
-    Vector3 BoxFaceNormal(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1,
-                          const Vector3& normal)
+    Vector3 BoxFaceNormal(const MprShape& shape0, const MprShape& shape1, const Vector3& normal)
     {
-      const Box& box0 = static_cast<const Box&>(*s0.collider());
-      const Box& box1 = static_cast<const Box&>(*s1.collider());
       Vector3 face0, face1;
       float plane;
-      const bool has0 = FacingFace(box0, shape0.m_world, normal, face0, plane);
-      const bool has1 = FacingFace(box1, shape1.m_world, Neg(normal), face1, plane);
+      const bool has0 = FacingFace(shape0, normal, face0, plane);
+      const bool has1 = FacingFace(shape1, Neg(normal), face1, plane);
       if (has0 && (!has1 || Dot(face0, normal) >= -Dot(face1, normal)))
         return face0;
       if (has1)
@@ -162,12 +164,10 @@ namespace VEK
     int BoxCornerContacts(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1,
                           const Vector3& normal, ContactCache* cache)
     {
-      const Box& box0 = static_cast<const Box&>(*s0.collider());
-      const Box& box1 = static_cast<const Box&>(*s1.collider());
       // The second box's corners in the first box's face toward it, then the other way round;
       // the contact normal always points from the first side toward the second.
-      return CornersUnderFace(s0, s1, box0, shape0.m_world, box1, shape1.m_world, normal, 1.0f, cache) +
-             CornersUnderFace(s0, s1, box1, shape1.m_world, box0, shape0.m_world, Neg(normal), -1.0f, cache);
+      return CornersUnderFace(s0, s1, shape0, shape1, normal, 1.0f, cache) +
+             CornersUnderFace(s0, s1, shape1, shape0, Neg(normal), -1.0f, cache);
     }
 
     // The portal's direction comes from whichever way its ray through the origin left the
@@ -188,7 +188,7 @@ namespace VEK
           continue;
         for (int k = 0; k < 3; ++k)
         {
-          const Vector3 axis = Normalized(Vec(El(box->m_world, 0, k), El(box->m_world, 1, k), El(box->m_world, 2, k)));
+          const Vector3& axis = box->m_axes[k];
           // The overlap of the shapes along each way of the axis (from S0 toward S1), from the
           // four supports both ways need.
           Vector3 s0Along, s0Against, s1Along, s1Against;
@@ -219,10 +219,26 @@ namespace VEK
 
     // Shape tests over support mappings: every overlap is recorded; contacts follow the
     // groups' response rule.
+    void TestShapes(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1, Response rule,
+                    ContactCache* cache);
+
     void SupportTest(const Side& s0, const Side& s1, Response rule, ContactCache* cache)
     {
-      const MprShape shape0(*s0.collider(), s0.body()->m_transform);
-      const MprShape shape1(*s1.collider(), s1.body()->m_transform);
+      // One collider on both bodies would have its prepared shape replaced by the second side's.
+      if (s0.collider() == s1.collider())
+      {
+        const MprShape shape0(*s0.collider(), s0.body()->m_transform);
+        const MprShape shape1(*s1.collider(), s1.body()->m_transform);
+        TestShapes(s0, shape0, s1, shape1, rule, cache);
+        return;
+      }
+      TestShapes(s0, MprShape::Prepared(*s0.collider(), s0.body()->m_transform), s1,
+                 MprShape::Prepared(*s1.collider(), s1.body()->m_transform), rule, cache);
+    }
+
+    void TestShapes(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1, Response rule,
+                    ContactCache* cache)
+    {
       const MprPortal portal = MprTest(shape0, shape1);
       if (!portal.hit)
         return;
@@ -256,7 +272,7 @@ namespace VEK
         // manifold, and a box landing flat is held unevenly, set turning and bounced aside.
         if (BoxCornerContacts(s0, shape0, s1, shape1, portalNormal, cache) > 0)
           return;
-        r.normal = BoxFaceNormal(s0, shape0, s1, shape1, r.normal);
+        r.normal = BoxFaceNormal(shape0, shape1, r.normal);
         Contact(s0, s1, r.pointOn0, r.normal, r.depth, cache);
         Contact(s0, s1, r.pointOn1, r.normal, r.depth, cache);
         return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Physics/VEK/Mpr.h"
+
 namespace VEK
 {
   Collider::Collider(int type, float boundingHalfSize, float volume, float reach)
@@ -12,6 +14,8 @@ namespace VEK
       m_reach(reach)
   {
   }
+
+  Collider::~Collider() = default;
 
   Sphere::Sphere(float radius)
     : Collider(kSphere, radius, 4.188790446185777f * radius * radius * radius, std::fabs(radius)),

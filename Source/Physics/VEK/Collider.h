@@ -1,5 +1,7 @@
 #pragma once
 // Collision shapes. The type codes are chosen so that the sum of two codes names the pair.
+#include <memory>
+
 #include "Physics/VEK/VekMath.h"
 
 namespace VEK
@@ -11,10 +13,12 @@ namespace VEK
     kCylinder = 0x8000,
   };
 
+  struct PreparedShape;
+
   class Collider
   {
   public:
-    virtual ~Collider() = default;
+    virtual ~Collider();
     // Sphere and cylinder: (radius, height or 0, 0). Box: its first corner, followed by the others.
     virtual const float* GetShapeData() const = 0;
     virtual int GetPointCount() const = 0;
@@ -28,6 +32,10 @@ namespace VEK
     // uses it instead of the exported half-size, which for a box is only the face diagonal
     // and lets a turned box's corner reach past it.
     float m_reach;
+    // The narrow phase's shape (Mpr.h) as last prepared, for the body transform and offset it
+    // was prepared at: a body tested against several others in a step is prepared once. (A
+    // shape's own dimensions are fixed when it is made.)
+    mutable std::unique_ptr<PreparedShape> m_prepared;
 
   protected:
     Collider(int type, float boundingHalfSize, float volume, float reach);

@@ -1,5 +1,7 @@
 #include "Physics/VEK/ContactManifold.h"
 
+#include "Physics/VEK/Mpr.h"
+
 namespace VEK
 {
   namespace
@@ -50,27 +52,40 @@ namespace VEK
 
   void ContactManifold::Store(int slot, const ContactPoint& contact)
   {
-    const ContactPoint old = m_slots[slot];
-    m_slots[slot] = contact;
-    m_slots[slot].m_accumulatedImpulse = old.m_accumulatedImpulse;
     // A curved contact is let go at every step and found again a little further on: it is the
     // same contact, and it starts from the impulse it ended with, as a held point does. Started
     // from nothing, a sphere in a pile would be dropped a little each step and never rest.
+    // (Only what is carried over is kept aside, not the whole slot.)
+    ContactPoint& stored = m_slots[slot];
+    const float accumulated = stored.m_accumulatedImpulse;
     if (m_released[slot])
     {
-      m_slots[slot].m_lastImpulse = old.m_lastImpulse;
-      m_slots[slot].m_frictionImpulse[0] = old.m_frictionImpulse[0];
-      m_slots[slot].m_frictionImpulse[1] = old.m_frictionImpulse[1];
+      const float last = stored.m_lastImpulse;
+      const float friction[2] = {stored.m_frictionImpulse[0], stored.m_frictionImpulse[1]};
+      Vector3 jacobian[4];
       for (int k = 0; k < 4; ++k)
-        m_slots[slot].m_jacobian[k] = old.m_jacobian[k];
+        jacobian[k] = stored.m_jacobian[k];
+      stored = contact;
+      stored.m_lastImpulse = last;
+      stored.m_frictionImpulse[0] = friction[0];
+      stored.m_frictionImpulse[1] = friction[1];
+      for (int k = 0; k < 4; ++k)
+        stored.m_jacobian[k] = jacobian[k];
       m_released[slot] = false;
     }
+    else
+      stored = contact;
+    stored.m_accumulatedImpulse = accumulated;
     m_inUse[slot] = true;
     m_storedDepths[slot] = contact.m_depth;
     m_foundPoints[slot] = contact.m_point;
     Matrix4 inverse;
-    m_localPoints[slot][0] = Inverse4(contact.m_bodyA->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
-    m_localPoints[slot][1] = Inverse4(contact.m_bodyB->m_transform, inverse) ? TransformPoint(inverse, contact.m_point) : contact.m_point;
+    m_localPoints[slot][0] = BodyInverse(contact.m_bodyA->m_transform, contact.m_colliderA, inverse)
+                                 ? TransformPoint(inverse, contact.m_point)
+                                 : contact.m_point;
+    m_localPoints[slot][1] = BodyInverse(contact.m_bodyB->m_transform, contact.m_colliderB, inverse)
+                                 ? TransformPoint(inverse, contact.m_point)
+                                 : contact.m_point;
   }
 
   void ContactManifold::AddPoint(const ContactPoint& contact)

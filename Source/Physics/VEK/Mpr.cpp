@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "Physics/VEK/ContactManifold.h"
@@ -14,16 +15,38 @@ namespace VEK
     constexpr int kMaxRefinements = 1000;
     constexpr float kConverged = 0.01f;
 
+    // How a side of the search finds its supports: through the shape's own mapping when the
+    // kind is known, through the general one otherwise.
+    enum class Kind
+    {
+      Box,
+      Sphere,
+      Any,
+    };
+
+    template <Kind K>
+    Vector3 SupportOf(const MprShape& shape, const Vector3& d)
+    {
+      if constexpr (K == Kind::Box)
+        return shape.BoxSupport(d);
+      else if constexpr (K == Kind::Sphere)
+        return shape.SphereSupport(d);
+      else
+        return shape.Support(d);
+    }
+
+    template <Kind K0, Kind K1>
     struct Context
     {
       const MprShape& s0;
       const MprShape& s1;
       MprPortal& p;
 
-      void Support(int slot, const Vector3& d)
+      // Inlined into each loop: a call per support costs as much as a box's support itself.
+      [[gnu::always_inline]] void Support(int slot, const Vector3& d)
       {
-        p.a[slot] = s0.Support(d);
-        p.b[slot] = s1.Support(Neg(d));
+        p.a[slot] = SupportOf<K0>(s0, d);
+        p.b[slot] = SupportOf<K1>(s1, Neg(d));
         p.w[slot] = Sub(p.a[slot], p.b[slot]);
         ++p.supports;
       }
@@ -58,6 +81,7 @@ namespace VEK
     bool ClearlyApart(const Vector3& w, const Vector3& n);
 
     // Returns false when a support shows the shapes clearly apart (tested when `testApart`).
+    template <class Context>
     bool Discover(Context& ctx, const Vector3& first, bool testApart)
     {
       MprPortal& p = ctx.p;
@@ -103,12 +127,36 @@ namespace VEK
       return SeparationShortcuts() && Dot(w, n) < -kClearGap * Length(n);
     }
 
+    // The portal's three points: all that decides the search's next step.
+    struct PortalState
+    {
+      Vector3 w[3];
+      bool Equals(const Vector3 (&other)[4]) const
+      {
+        return SameVector(w[0], other[0]) && SameVector(w[1], other[1]) && SameVector(w[2], other[2]);
+      }
+      void Take(const Vector3 (&from)[4])
+      {
+        w[0] = from[0];
+        w[1] = from[1];
+        w[2] = from[2];
+      }
+    };
+
     // Turns the three points into a portal the ray from the interior point passes through.
     // Shapes that are apart leave the search circling until its limit of replacements; the
-    // first support that stops short of the origin settles the question at once.
+    // first support that stops short of the origin settles the question at once. A search that
+    // comes back to three points it held before goes round the same circle, none of whose
+    // portals passed and none of which held a duplicate, until the limit: it is given up there
+    // with the limit's outcome (the circle is found by comparing with the points held at each
+    // power of two of replacements).
+    template <class Context>
     bool FindPortal(Context& ctx, bool testApart)
     {
       MprPortal& p = ctx.p;
+      PortalState mark;
+      mark.Take(p.w);
+      int markAge = 0, markSpan = 1;
       for (int replacements = 0;;)
       {
         Vector3 n = Cross(p.w[2], p.w[1]);
@@ -142,6 +190,14 @@ namespace VEK
           return false;
         if (++replacements == kMaxPortalReplacements)
           return false;
+        if (SeparationShortcuts() && mark.Equals(p.w))
+          return false;
+        if (++markAge == markSpan)
+        {
+          mark.Take(p.w);
+          markAge = 0;
+          markSpan *= 2;
+        }
       }
     }
 
@@ -152,6 +208,7 @@ namespace VEK
       Exhausted,
     };
 
+    template <class Context>
     RefineEnd Refine(Context& ctx, bool testOrigin)
     {
       MprPortal& p = ctx.p;
@@ -183,6 +240,7 @@ namespace VEK
 
     // The discovery, portal search and refinement along the direction n, from the interior
     // point one unit behind the origin.
+    template <class Context>
     bool ContactPass(Context& ctx, const Vector3& n)
     {
       MprPortal& p = ctx.p;
@@ -220,20 +278,28 @@ namespace VEK
     {
       constexpr float kClearGap = 0.01f;
       const Vector3 between = Sub(s1.m_centre, s0.m_centre);
-      Vector3 axes[7];
+      // A box's reach along its own axes was measured when it was prepared.
+      struct Axis
+      {
+        Vector3 n;
+        const MprShape* owner;
+        int k;
+      };
+      Axis axes[7];
       int count = 0;
       if (LengthSq(between) > 0.0f)
-        axes[count++] = Normalized(between);
+        axes[count++] = Axis{Normalized(between), nullptr, 0};
       for (const MprShape* shape : {&s0, &s1})
         if (shape->m_collider->m_type == kBox)
           for (int k = 0; k < 3; ++k)
-            axes[count++] = Normalized(Vec(El(shape->m_world, 0, k), El(shape->m_world, 1, k), El(shape->m_world, 2, k)));
+            axes[count++] = Axis{shape->m_axes[k], shape, k};
       for (int i = 0; i < count; ++i)
       {
-        const Vector3& n = axes[i];
+        const Vector3& n = axes[i].n;
         if (!IsFinite(n))
           continue;
-        const float r0 = ReachAlong(s0, n), r1 = ReachAlong(s1, n);
+        const float r0 = axes[i].owner == &s0 ? s0.m_ownReach[axes[i].k] : ReachAlong(s0, n);
+        const float r1 = axes[i].owner == &s1 ? s1.m_ownReach[axes[i].k] : ReachAlong(s1, n);
         if (r0 < 0.0f || r1 < 0.0f)
           return false;
         if (std::fabs(Dot(between, n)) - r0 - r1 > kClearGap)
@@ -249,12 +315,86 @@ namespace VEK
     return enabled;
   }
 
-  MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
-    : m_collider(&collider), m_world(ColliderWorld(bodyTransform, collider)), m_centre(Translation(m_world))
+  bool& PreparedShapeReuse()
   {
+    static bool enabled = true;
+    return enabled;
+  }
+
+  namespace
+  {
+    bool SameBits(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof(a.m)) == 0; }
+  }
+
+  MprShape::MprShape(const Collider& collider, const Matrix4& bodyTransform)
+  {
+    if (PreparedShapeReuse())
+      *this = Prepared(collider, bodyTransform);
+    else
+      Prepare(collider, bodyTransform);
+  }
+
+  const MprShape& MprShape::Prepared(const Collider& collider, const Matrix4& bodyTransform)
+  {
+    PreparedShape* prepared = collider.m_prepared.get();
+    if (!prepared)
+    {
+      collider.m_prepared = std::make_unique<PreparedShape>();
+      prepared = collider.m_prepared.get();
+    }
+    else if (PreparedShapeReuse() && SameBits(prepared->bodyTransform, bodyTransform) &&
+             SameBits(prepared->offset, collider.m_offset))
+      return prepared->shape;
+    prepared->bodyTransform = bodyTransform;
+    prepared->offset = collider.m_offset;
+    prepared->shape.Prepare(collider, bodyTransform);
+    prepared->ForgetInverses();
+    return prepared->shape;
+  }
+
+  namespace
+  {
+    bool KeptInverse(const Matrix4& m, Matrix4& kept, int& state, Matrix4& out)
+    {
+      if (state == 0)
+        state = Inverse4(m, kept) ? 1 : -1;
+      if (state < 0)
+        return false;
+      out = kept;
+      return true;
+    }
+  }
+
+  bool PreparedShape::BodyInverse(Matrix4& out) { return KeptInverse(bodyTransform, m_bodyInverse, m_bodyInverseState, out); }
+
+  bool PreparedShape::WorldInverse(Matrix4& out) { return KeptInverse(shape.m_world, m_worldInverse, m_worldInverseState, out); }
+
+  bool BodyInverse(const Matrix4& bodyTransform, const Collider* collider, Matrix4& out)
+  {
+    PreparedShape* prepared = collider ? collider->m_prepared.get() : nullptr;
+    if (PreparedShapeReuse() && prepared && SameBits(prepared->bodyTransform, bodyTransform))
+      return prepared->BodyInverse(out);
+    return Inverse4(bodyTransform, out);
+  }
+
+  bool WorldInverse(const MprShape& shape, Matrix4& out)
+  {
+    PreparedShape* prepared = shape.m_collider->m_prepared.get();
+    if (PreparedShapeReuse() && prepared && &prepared->shape == &shape)
+      return prepared->WorldInverse(out);
+    return Inverse4(shape.m_world, out);
+  }
+
+  void MprShape::Prepare(const Collider& collider, const Matrix4& bodyTransform)
+  {
+    m_collider = &collider;
+    m_world = ColliderWorld(bodyTransform, collider);
+    m_centre = Translation(m_world);
     if (collider.m_type == kBox)
     {
       const Box& box = static_cast<const Box&>(collider);
+      for (int k = 0; k < 3; ++k)
+        m_axes[k] = Normalized(Vec(El(m_world, 0, k), El(m_world, 1, k), El(m_world, 2, k)));
       for (int i = 0; i < 8; ++i)
       {
         m_corners[i] = TransformPoint(m_world, box.m_corners[i]);
@@ -263,9 +403,13 @@ namespace VEK
         m_offsetY[i] = offset.y;
         m_offsetZ[i] = offset.z;
       }
+      for (int k = 0; k < 3; ++k)
+        m_ownReach[k] = ReachAlong(*this, m_axes[k]);
     }
     else if (collider.m_type == kCylinder)
       m_hasInverse = Inverse3(m_world, m_inverse);
+    else if (collider.m_type == kSphere)
+      m_radius = static_cast<const Sphere&>(collider).Radius();
   }
 
   Vector3 MprShape::Support(const Vector3& d) const
@@ -273,25 +417,7 @@ namespace VEK
     switch (m_collider->m_type)
     {
     case kBox:
-    {
-      // The box support over offsets taken once: the same products and sums as a dot product
-      // of each offset with d, worked out for all eight corners at once, then the same
-      // comparisons in corner order, hence the same corner.
-      float projection[8];
-      for (int i = 0; i < 8; ++i)
-        projection[i] = m_offsetX[i] * d.x + m_offsetY[i] * d.y + m_offsetZ[i] * d.z;
-      int best = -1;
-      float bestProjection = 0.0f;
-      for (int i = 0; i < 8; ++i)
-      {
-        if (projection[i] > bestProjection)
-        {
-          bestProjection = projection[i];
-          best = i;
-        }
-      }
-      return best < 0 ? m_centre : m_corners[best];
-    }
+      return BoxSupport(d);
     case kSphere:
       return SupportSphere(static_cast<const Sphere&>(*m_collider), m_world, d);
     case kCylinder:
@@ -303,6 +429,20 @@ namespace VEK
 
   void MprShape::SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const
   {
+    if (m_collider->m_type == kSphere && ShapeSpecificSearch())
+    {
+      // -d has d's length to the bit, so one length serves both ways.
+      const float length = Length(d);
+      if (!(length > 0.0f))
+      {
+        along = against = m_centre;
+        return;
+      }
+      const float scale = m_radius / length;
+      along = Add(m_centre, Scale(d, scale));
+      against = Add(m_centre, Scale(Neg(d), scale));
+      return;
+    }
     if (m_collider->m_type != kBox)
     {
       along = Support(d);
@@ -331,29 +471,51 @@ namespace VEK
     against = worst < 0 ? m_centre : m_corners[worst];
   }
 
+  namespace
+  {
+    template <Kind K0, Kind K1>
+    MprPortal Search(const MprShape& s0, const MprShape& s1)
+    {
+      MprPortal portal;
+      Context<K0, K1> ctx{s0, s1, portal};
+      portal.c = Sub(s0.m_centre, s1.m_centre);
+      // Coincident centres leave no direction to search along.
+      if (LengthSq(portal.c) < 1e-20f)
+        portal.c = Vec(1e-5f, 0.0f, 0.0f);
+      if (!Discover(ctx, Neg(portal.c), true) || !FindPortal(ctx, true))
+        return portal;
+      const RefineEnd first = Refine(ctx, true);
+      if (first == RefineEnd::Miss)
+        return portal;
+      if (first == RefineEnd::Exhausted && !(Dot(portal.w[0], portal.v) > -0.005f))
+        return portal;
+
+      // Second pass: search again along the found direction for the contact portal.
+      if (!ContactPass(ctx, Normalized(portal.v)))
+        return portal;
+      portal.hit = true;
+      return portal;
+    }
+  }
+
+  bool& ShapeSpecificSearch()
+  {
+    static bool enabled = true;
+    return enabled;
+  }
+
   MprPortal MprTest(const MprShape& s0, const MprShape& s1)
   {
-    MprPortal portal;
     if (SeparationShortcuts() && ShapesClearlyApart(s0, s1))
-      return portal;
-    Context ctx{s0, s1, portal};
-    portal.c = Sub(s0.m_centre, s1.m_centre);
-    // Coincident centres leave no direction to search along.
-    if (LengthSq(portal.c) < 1e-20f)
-      portal.c = Vec(1e-5f, 0.0f, 0.0f);
-    if (!Discover(ctx, Neg(portal.c), true) || !FindPortal(ctx, true))
-      return portal;
-    const RefineEnd first = Refine(ctx, true);
-    if (first == RefineEnd::Miss)
-      return portal;
-    if (first == RefineEnd::Exhausted && !(Dot(portal.w[0], portal.v) > -0.005f))
-      return portal;
-
-    // Second pass: search again along the found direction for the contact portal.
-    if (!ContactPass(ctx, Normalized(portal.v)))
-      return portal;
-    portal.hit = true;
-    return portal;
+      return MprPortal{};
+    if (ShapeSpecificSearch() && s0.m_collider->m_type == kBox)
+    {
+      if (s1.m_collider->m_type == kBox)
+        return Search<Kind::Box, Kind::Box>(s0, s1);
+      if (s1.m_collider->m_type == kSphere)
+        return Search<Kind::Box, Kind::Sphere>(s0, s1);
+    }
+    return Search<Kind::Any, Kind::Any>(s0, s1);
   }
 
   MprResult MprContact(const MprPortal& p)

@@ -9,7 +9,7 @@ namespace VEK
 {
   namespace
   {
-    bool Apart(float loA, float hiA, float loB, float hiB) { return loA > hiB || loB > hiA; }
+    bool Apart(float loA, float hiA, float loB, float hiB) { return (loA > hiB) | (loB > hiA); }
 
     // A box's own bounds are up to 1.7 times tighter than the cube around its bounding sphere.
     // Two boxes whose bounds stay this far apart on an axis have a plane between them with a
@@ -92,22 +92,36 @@ namespace VEK
         return;
       m_found.push_back(a < b ? Pair{a, b} : Pair{b, a});
     };
-    std::sort(m_order.begin(), m_order.end(), [this](std::uint32_t a, std::uint32_t b) {
-      return m_bounds[a].lo.x < m_bounds[b].lo.x || (m_bounds[a].lo.x == m_bounds[b].lo.x && a < b);
-    });
-    for (std::size_t p = 0; p < m_order.size(); ++p)
+    m_swept.clear();
+    for (std::uint32_t index : m_order)
     {
-      const Bounds& a = m_bounds[m_order[p]];
-      for (std::size_t q = p + 1; q < m_order.size(); ++q)
+      const Bounds& b = m_bounds[index];
+      m_swept.push_back(Swept{b.lo.x, b.hi.x, b.lo.y, b.hi.y, b.lo.z, b.hi.z, index, b.immovable});
+    }
+    std::sort(m_swept.begin(), m_swept.end(),
+              [](const Swept& a, const Swept& b) { return a.loX < b.loX || (a.loX == b.loX && a.index < b.index); });
+    // Whether two boxes that meet on x meet on y and z too is as good as a coin toss in a pile:
+    // taken as a branch it is mispredicted half the time. Each neighbour on x is therefore
+    // written out and kept or overwritten by the next, without a branch.
+    const std::size_t count = m_swept.size();
+    std::size_t found = 0;
+    for (std::size_t p = 0; p < count; ++p)
+    {
+      const Swept& a = m_swept[p];
+      std::size_t end = p + 1;
+      while (end < count && !(m_swept[end].loX > a.hiX))
+        ++end;
+      if (m_found.size() < found + (end - p - 1))
+        m_found.resize(found + (end - p - 1));
+      for (std::size_t q = p + 1; q < end; ++q)
       {
-        const Bounds& b = m_bounds[m_order[q]];
-        if (b.lo.x > a.hi.x)
-          break;
-        if (Apart(a.lo.y, a.hi.y, b.lo.y, b.hi.y) || Apart(a.lo.z, a.hi.z, b.lo.z, b.hi.z))
-          continue;
-        emit(m_order[p], m_order[q]);
+        const Swept& b = m_swept[q];
+        const bool meet = !(Apart(a.loY, a.hiY, b.loY, b.hiY) | Apart(a.loZ, a.hiZ, b.loZ, b.hiZ) | (a.immovable & b.immovable));
+        m_found[found] = a.index < b.index ? Pair{a.index, b.index} : Pair{b.index, a.index};
+        found += meet ? 1 : 0;
       }
     }
+    m_found.resize(found);
     for (std::size_t p = 0; p < m_always.size(); ++p)
     {
       for (std::uint32_t other : m_order)

@@ -47,7 +47,17 @@ namespace VEK
       bool always;  // visited with every other object
     };
 
+    // A swept object's box beside its index, so that the sort and the sweep read one array in
+    // order instead of looking each box up by index.
+    struct Swept
+    {
+      float loX, hiX, loY, hiY, loZ, hiZ;
+      std::uint32_t index;
+      bool immovable;
+    };
+
     std::vector<Bounds> m_bounds;
+    std::vector<Swept> m_swept;
     std::vector<std::uint32_t> m_order;
     std::vector<std::uint32_t> m_always;
     std::vector<Pair> m_found;
