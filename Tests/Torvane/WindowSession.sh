@@ -144,8 +144,9 @@ wait_for grep -q "HW_KeyTriggered 84 held True" "$out_dir/stdout" || fail "T did
 wait_for grep -q "HardwareInputEvent device 4 button 84 state 1" "$out_dir/stdout" || fail "no press of T from device 4"
 xdotool keyup t
 wait_for grep -q "HardwareInputEvent device 4 button 84 state 0" "$out_dir/stdout" || fail "no release of T from device 4"
-xdotool key 1
+xdotool keydown 1
 wait_for grep -q "HW_KeyTriggered 49" "$out_dir/stdout" || fail "1 did not reach the script"
+xdotool keyup 1
 import -window root "$out_dir/window.png"
 
 if [ "$mode" = errorbox ]; then
@@ -167,7 +168,13 @@ if [ "$mode" = errorbox ]; then
   wait_for sh -c "[ \$(grep -c 'HW_KeyTriggered 84' '$out_dir/stdout') -ge 2 ]" || fail "the game stopped after the box"
 fi
 
-xdotool key alt+F4
+# Alt is held over a few frames, so that a slow frame on a busy machine still finds it down when
+# F4 arrives.
+xdotool keydown alt
+sleep 0.2
+xdotool key F4
+sleep 0.2
+xdotool keyup alt
 set +e
 for _ in $(seq 1 600); do
   kill -0 "$game_pid" 2>/dev/null || break
