@@ -75,7 +75,10 @@ namespace VEK
       const float old = p.m_pushImpulse;
       const float accumulated = std::max(old + lambda, 0.0f);
       const float delta = accumulated - old;
-      if (!std::isfinite(delta))
+      // A row that pushes nothing (the common case at a contact within the slop) would add
+      // zeros to the push velocities, which start every step at +0 and so stay as they are; the
+      // reference path adds them all the same.
+      if (!std::isfinite(delta) || (delta == 0.0f && SolverRowReuse()))
         return;
       p.m_pushImpulse = accumulated;
       ApplyPush(p.m_jacobian, delta, a, b);
@@ -86,16 +89,22 @@ namespace VEK
       return IsFinite(j[0]) && IsFinite(j[1]) && IsFinite(j[2]) && IsFinite(j[3]);
     }
 
-    void LeverArms(const ContactPoint& p, Vector3& rA, Vector3& rB)
+    // The values of the point that stay fixed through the step's solve, from the bodies as they
+    // stand at its start.
+    void Refresh(ContactPoint& p)
     {
-      rA = Sub(p.m_point, ColliderCentre(p.m_bodyA->m_transform, *p.m_colliderA));
-      rB = Sub(p.m_point, ColliderCentre(p.m_bodyB->m_transform, *p.m_colliderB));
+      p.m_leverA = Sub(p.m_point, ColliderCentre(p.m_bodyA->m_transform, *p.m_colliderA));
+      p.m_leverB = Sub(p.m_point, ColliderCentre(p.m_bodyB->m_transform, *p.m_colliderB));
+      TangentBasis(p.m_normal, p.m_tangents[0], p.m_tangents[1]);
+      p.m_friction = std::min(p.m_logicA->m_friction, p.m_logicB->m_friction);
+      p.m_restitution = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
+      p.m_refreshed = true;
     }
 
     void NormalJacobian(const ContactPoint& p, Vector3 (&j)[4])
     {
-      Vector3 rA, rB;
-      LeverArms(p, rA, rB);
+      const Vector3& rA = p.m_leverA;
+      const Vector3& rB = p.m_leverB;
       const Vector3& n = p.m_normal;
       j[0] = Neg(n);
       j[1] = Neg(Cross(rA, n));
@@ -113,10 +122,13 @@ namespace VEK
       p.m_bias = depth < 0.0f ? -depth / dt : -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
       if (!p.m_rowsReady)
       {
+        // Without reuse every row works everything out again from the bodies: the reference.
+        if (!p.m_refreshed || !SolverRowReuse())
+          Refresh(p);
         NormalJacobian(p, p.m_jacobian);
         p.m_normalK = EffectiveMassInverse(p.m_jacobian, a, b);
       }
-      const float e = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
+      const float e = p.m_restitution;
       const float k = p.m_normalK;
       // Two bodies that cannot move along this row (immovable or locked) have no effective
       // mass; dividing by it would put an infinity into their velocities.
@@ -149,8 +161,8 @@ namespace VEK
 
     void TangentJacobian(const ContactPoint& p, const Vector3& t, Vector3 (&j)[4])
     {
-      Vector3 rA, rB;
-      LeverArms(p, rA, rB);
+      const Vector3& rA = p.m_leverA;
+      const Vector3& rB = p.m_leverB;
       j[0] = Neg(t);
       j[1] = Neg(Cross(rA, t));
       j[2] = t;
@@ -160,11 +172,9 @@ namespace VEK
     // The two friction rows' Jacobians and effective masses, along the point's tangents.
     void PrepareFriction(ContactPoint& p)
     {
-      Vector3 t[2];
-      TangentBasis(p.m_normal, t[0], t[1]);
       for (int k = 0; k < 2; ++k)
       {
-        TangentJacobian(p, t[k], p.m_tangentJacobian[k]);
+        TangentJacobian(p, p.m_tangents[k], p.m_tangentJacobian[k]);
         p.m_tangentK[k] = EffectiveMassInverse(p.m_tangentJacobian[k], *p.m_bodyA, *p.m_bodyB);
       }
     }
@@ -182,7 +192,7 @@ namespace VEK
         if (std::isnan(lambda))
           lambda = 0.0f;
       }
-      const float mu = std::min(p.m_logicA->m_friction, p.m_logicB->m_friction);
+      const float mu = p.m_friction;
       // A negative coefficient would invert the clamp's bounds.
       if (!(mu > 0.0f))
         return;
@@ -226,6 +236,7 @@ namespace VEK
       ContactPoint& p = m_slots[i];
       // A new step: its rows are worked out again, whether or not the manifold was validated.
       p.m_rowsReady = false;
+      Refresh(p);
       Vector3 j[4];
       NormalJacobian(p, j);
       const float v = JV(j, *p.m_bodyA, *p.m_bodyB);
@@ -251,19 +262,19 @@ namespace VEK
       ContactPoint& p = m_slots[i];
       if (!m_inUse[i] || p.m_lastImpulse == 0.0f)
         continue;
+      if (!p.m_refreshed || !SolverRowReuse())
+        Refresh(p);
       Apply(p.m_jacobian, p.m_lastImpulse, *p.m_bodyA, *p.m_bodyB);
       p.m_accumulatedImpulse = p.m_lastImpulse;
       // The sideways hold of a resting point starts from where it ended too: rebuilt from
       // nothing every step, five passes leave a tall stack's boxes sliding a little on each
       // other each step, and the stack shears over.
-      Vector3 t[2];
-      TangentBasis(p.m_normal, t[0], t[1]);
       for (int k = 0; k < 2; ++k)
       {
         if (p.m_frictionImpulse[k] == 0.0f)
           continue;
         Row row;
-        TangentJacobian(p, t[k], row.j);
+        TangentJacobian(p, p.m_tangents[k], row.j);
         if (Finite(row.j))
           Apply(row.j, p.m_frictionImpulse[k], *p.m_bodyA, *p.m_bodyB);
       }
@@ -285,6 +296,7 @@ namespace VEK
       if (!p.m_rowsReady)
         PrepareFriction(p);
       p.m_rowsReady = SolverRowReuse();
+      p.m_refreshed = false;
       SolveFriction(p, 0);
       SolveFriction(p, 1);
     }
