@@ -16,6 +16,14 @@ namespace VEK
     // on its support at |g| * dt = 0.16 m/s every step; bouncing that away would keep a resting
     // body hopping and never let it sleep.
     constexpr float kRestitutionThreshold = 0.5f;
+    // Each pass sweeps a manifold's normal rows again, up to this many times, while its last
+    // sweep still changed some point's normal speed by more than the tolerance (a tenth of the
+    // speed below which bodies fall asleep). One sweep leaves the corners of a face unevenly
+    // loaded whenever the load changes, as when a box lands: the rows solved first take too
+    // much, those solved last too little, and the box is left turning, always the same way for
+    // the same order of its corners. Four rows need about four sweeps to share a load evenly.
+    constexpr int kNormalSweeps = 4;
+    constexpr float kSweepTolerance = 0.001f;
 
     struct Row
     {
@@ -112,7 +120,8 @@ namespace VEK
       j[3] = Cross(rB, n);
     }
 
-    void SolveNormal(ContactPoint& p, float dt)
+    // Solves one normal row; returns by how much it changed the point's normal speed.
+    float SolveNormal(ContactPoint& p, float dt)
     {
       RigidBody& a = *p.m_bodyA;
       RigidBody& b = *p.m_bodyB;
@@ -133,7 +142,7 @@ namespace VEK
       // Two bodies that cannot move along this row (immovable or locked) have no effective
       // mass; dividing by it would put an infinity into their velocities.
       if (!(k > 0.0f) || !std::isfinite(k))
-        return;
+        return 0.0f;
       p.m_effectiveMass = 1.0f / k;
       // The bounce is a target for the whole step, taken from the approach speed the step began
       // with. Applied per pass as (1 + e) times the current speed, each pass would turn back
@@ -153,10 +162,11 @@ namespace VEK
         delta = accumulated - old;
       p.m_accumulatedImpulse = accumulated;
       if (!std::isfinite(delta))
-        return;
+        return 0.0f;
       Apply(p.m_jacobian, delta, a, b);
       p.m_lastImpulse = accumulated;
       SolvePush(p, k, dt);
+      return std::fabs(delta) * k;
     }
 
     void TangentJacobian(const ContactPoint& p, const Vector3& t, Vector3 (&j)[4])
@@ -285,9 +295,15 @@ namespace VEK
   {
     if (AtRest())
       return;
-    for (int i = 0; i < 4; ++i)
-      if (m_inUse[i])
-        SolveNormal(m_slots[i], dt);
+    for (int sweep = 0; sweep < kNormalSweeps; ++sweep)
+    {
+      float change = 0.0f;
+      for (int i = 0; i < 4; ++i)
+        if (m_inUse[i])
+          change = std::max(change, SolveNormal(m_slots[i], dt));
+      if (!(change > kSweepTolerance))
+        break;
+    }
     for (int i = 0; i < 4; ++i)
     {
       if (!m_inUse[i])
