@@ -1,6 +1,7 @@
-// The solver keeps each point's rows from the first pass of a step for the other four. A pile of
-// turned boxes and spheres on a floor, with a stack in it, runs bit for bit as it does when every
-// pass works the rows out again.
+// The solver keeps each point's rows from the first pass of a step for the other four, takes the
+// lever arms, tangents and combined coefficients once per step and skips pushes of nothing. A pile
+// of turned boxes and spheres on a floor, with a stack in it, runs bit for bit as it does when
+// every row works all of it out again and applies every push.
 #include <gtest/gtest.h>
 
 #include <cstring>

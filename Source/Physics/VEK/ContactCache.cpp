@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace VEK
 {
   namespace
   {
-    std::size_t Mix(std::size_t seed, const void* pointer)
-    {
-      const auto value = reinterpret_cast<std::uintptr_t>(pointer);
-      return seed ^ (std::hash<std::uintptr_t>{}(value) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
-    }
-
     bool KeyLess(const ContactKey& a, const ContactKey& b)
     {
       std::less<const void*> less;
@@ -21,16 +16,44 @@ namespace VEK
         return less(a.m_body, b.m_body);
       return less(a.m_collider, b.m_collider);
     }
+
+    std::uint64_t Bits(const void* pointer) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer)); }
   }
 
-  std::size_t ContactCache::PairHash::operator()(const PairKey& key) const
+  std::size_t ContactCache::Hash(const PairKey& key)
   {
-    std::size_t seed = 0;
-    seed = Mix(seed, key.first.m_body);
-    seed = Mix(seed, key.first.m_collider);
-    seed = Mix(seed, key.second.m_body);
-    seed = Mix(seed, key.second.m_collider);
-    return seed;
+    // Addresses from one allocator share their low bits and step evenly; each is spread by its
+    // own odd multiplier and the sum is finished as a 64-bit mixer does, so that neighbouring
+    // keys land far apart in the table.
+    std::uint64_t h = Bits(key.first.m_body) * 0x9e3779b97f4a7c15ull + Bits(key.first.m_collider) * 0xc2b2ae3d27d4eb4full +
+                      Bits(key.second.m_body) * 0x165667b19e3779f9ull + Bits(key.second.m_collider) * 0x27d4eb2f165667c5ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
+  }
+
+  std::size_t ContactCache::SlotOf(const PairKey& key) const
+  {
+    const std::size_t mask = m_table.size() - 1;
+    std::size_t i = Hash(key) & mask;
+    while (m_table[i].manifold && !(m_table[i].key == key))
+      i = (i + 1) & mask;
+    return i;
+  }
+
+  void ContactCache::Insert(const PairKey& key, ContactManifold* manifold)
+  {
+    Slot& slot = m_table[SlotOf(key)];
+    slot.key = key;
+    slot.manifold = manifold;
+  }
+
+  void ContactCache::Rebuild(std::size_t capacity)
+  {
+    m_table.assign(capacity, Slot{PairKey{}, nullptr});
+    for (ContactManifold* manifold : m_active)
+      Insert(Unordered(manifold->m_keyA, manifold->m_keyB), manifold);
   }
 
   ContactCache::PairKey ContactCache::Unordered(const ContactKey& a, const ContactKey& b)
@@ -40,8 +63,9 @@ namespace VEK
 
   ContactManifold* ContactCache::Find(const ContactKey& a, const ContactKey& b) const
   {
-    const auto it = m_byPair.find(Unordered(a, b));
-    return it == m_byPair.end() ? nullptr : it->second.get();
+    if (m_table.empty())
+      return nullptr;
+    return m_table[SlotOf(Unordered(a, b))].manifold;
   }
 
   void ContactCache::AddContact(const ContactPoint& contact)
@@ -51,14 +75,19 @@ namespace VEK
     const PairKey key = Unordered(a, b);
     if (!m_last || !(key == m_lastKey))
     {
-      auto [it, created] = m_byPair.try_emplace(key);
-      if (created)
+      // Grown before the lookup, so that the slot found is the one the key is stored in.
+      if (2 * (m_active.size() + 1) > m_table.size())
+        Rebuild(std::max<std::size_t>(64, 2 * m_table.size()));
+      Slot& slot = m_table[SlotOf(key)];
+      if (!slot.manifold)
       {
-        it->second = std::make_unique<ContactManifold>(a, b);
-        m_active.push_back(it->second.get());
+        m_owned.push_back(std::make_unique<ContactManifold>(a, b));
+        m_active.push_back(m_owned.back().get());
+        slot.key = key;
+        slot.manifold = m_active.back();
       }
       m_lastKey = key;
-      m_last = it->second.get();
+      m_last = slot.manifold;
     }
     m_last->AddPoint(contact);
   }
@@ -69,12 +98,11 @@ namespace VEK
     m_active.erase(std::remove_if(m_active.begin(), m_active.end(),
                                   [body](const ContactManifold* m) { return m->Involves(body); }),
                    m_active.end());
-    for (auto it = m_byPair.begin(); it != m_byPair.end();)
-    {
-      if (it->second->Involves(body))
-        it = m_byPair.erase(it);
-      else
-        ++it;
-    }
+    m_owned.erase(std::remove_if(m_owned.begin(), m_owned.end(),
+                                 [body](const std::unique_ptr<ContactManifold>& m) { return m->Involves(body); }),
+                  m_owned.end());
+    // Linear probing cannot simply empty a slot (keys beyond it would no longer be reached), and
+    // removing a body is rare: the table is filled again from the manifolds that remain.
+    Rebuild(m_table.size());
   }
 }

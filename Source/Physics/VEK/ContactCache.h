@@ -3,7 +3,6 @@
 // creation order for the solver.
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Physics/VEK/ContactManifold.h"
@@ -35,15 +34,26 @@ namespace VEK
       ContactKey second;
       bool operator==(const PairKey& other) const { return first == other.first && second == other.second; }
     };
-    struct PairHash
+    // One slot of the lookup table: the key beside its manifold (null when the slot is free), so
+    // that a lookup reads one slot, not a bucket, a node and then the key.
+    struct Slot
     {
-      std::size_t operator()(const PairKey& key) const;
+      PairKey key;
+      ContactManifold* manifold;
     };
     static PairKey Unordered(const ContactKey& a, const ContactKey& b);
+    static std::size_t Hash(const PairKey& key);
+    // The slot holding the key, or the free slot where it would go.
+    std::size_t SlotOf(const PairKey& key) const;
+    void Insert(const PairKey& key, ContactManifold* manifold);
+    void Rebuild(std::size_t capacity);
 
-    // Lookup only; never iterated, so the address order of the keys cannot reach the solver.
-    std::unordered_map<PairKey, std::unique_ptr<ContactManifold>, PairHash> m_byPair;
+    // Lookup only, open addressing with linear probing over a power-of-two table at most half
+    // full; never iterated, so the address order of the keys cannot reach the solver.
+    std::vector<Slot> m_table;
+    // The manifolds in creation order, and their owners in the same order.
     std::vector<ContactManifold*> m_active;
+    std::vector<std::unique_ptr<ContactManifold>> m_owned;
     // The manifold the last contact went to: the narrow phase hands a pair's points on one after
     // another, so most contacts need no lookup.
     PairKey m_lastKey{};

@@ -36,5 +36,15 @@ namespace VEK
     float m_pushImpulse = 0.0f;
     // Friction impulses along the two tangents accumulated within the step.
     float m_frictionImpulse[2] = {0.0f, 0.0f};
+    // What every row of the step reads and the bodies' positions fix: the lever arms from the
+    // collider centres, the tangents and the combined coefficients. Worked out once at the start
+    // of the solve instead of by each row of each pass.
+    Vector3 m_leverA;
+    Vector3 m_leverB;
+    Vector3 m_tangents[2];
+    float m_friction = 0.0f;
+    float m_restitution = 0.0f;
+    // Whether those values were worked out for this step and not yet taken by its first pass.
+    bool m_refreshed = false;
   };
 }

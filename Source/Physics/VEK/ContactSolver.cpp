@@ -16,6 +16,14 @@ namespace VEK
     // on its support at |g| * dt = 0.16 m/s every step; bouncing that away would keep a resting
     // body hopping and never let it sleep.
     constexpr float kRestitutionThreshold = 0.5f;
+    // Each pass sweeps a manifold's normal rows again, up to this many times, while its last
+    // sweep still changed some point's normal speed by more than the tolerance (a tenth of the
+    // speed below which bodies fall asleep). One sweep leaves the corners of a face unevenly
+    // loaded whenever the load changes, as when a box lands: the rows solved first take too
+    // much, those solved last too little, and the box is left turning, always the same way for
+    // the same order of its corners. Four rows need about four sweeps to share a load evenly.
+    constexpr int kNormalSweeps = 4;
+    constexpr float kSweepTolerance = 0.001f;
 
     struct Row
     {
@@ -75,7 +83,10 @@ namespace VEK
       const float old = p.m_pushImpulse;
       const float accumulated = std::max(old + lambda, 0.0f);
       const float delta = accumulated - old;
-      if (!std::isfinite(delta))
+      // A row that pushes nothing (the common case at a contact within the slop) would add
+      // zeros to the push velocities, which start every step at +0 and so stay as they are; the
+      // reference path adds them all the same.
+      if (!std::isfinite(delta) || (delta == 0.0f && SolverRowReuse()))
         return;
       p.m_pushImpulse = accumulated;
       ApplyPush(p.m_jacobian, delta, a, b);
@@ -86,16 +97,22 @@ namespace VEK
       return IsFinite(j[0]) && IsFinite(j[1]) && IsFinite(j[2]) && IsFinite(j[3]);
     }
 
-    void LeverArms(const ContactPoint& p, Vector3& rA, Vector3& rB)
+    // The values of the point that stay fixed through the step's solve, from the bodies as they
+    // stand at its start.
+    void Refresh(ContactPoint& p)
     {
-      rA = Sub(p.m_point, ColliderCentre(p.m_bodyA->m_transform, *p.m_colliderA));
-      rB = Sub(p.m_point, ColliderCentre(p.m_bodyB->m_transform, *p.m_colliderB));
+      p.m_leverA = Sub(p.m_point, ColliderCentre(p.m_bodyA->m_transform, *p.m_colliderA));
+      p.m_leverB = Sub(p.m_point, ColliderCentre(p.m_bodyB->m_transform, *p.m_colliderB));
+      TangentBasis(p.m_normal, p.m_tangents[0], p.m_tangents[1]);
+      p.m_friction = std::min(p.m_logicA->m_friction, p.m_logicB->m_friction);
+      p.m_restitution = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
+      p.m_refreshed = true;
     }
 
     void NormalJacobian(const ContactPoint& p, Vector3 (&j)[4])
     {
-      Vector3 rA, rB;
-      LeverArms(p, rA, rB);
+      const Vector3& rA = p.m_leverA;
+      const Vector3& rB = p.m_leverB;
       const Vector3& n = p.m_normal;
       j[0] = Neg(n);
       j[1] = Neg(Cross(rA, n));
@@ -103,7 +120,8 @@ namespace VEK
       j[3] = Cross(rB, n);
     }
 
-    void SolveNormal(ContactPoint& p, float dt)
+    // Solves one normal row; returns by how much it changed the point's normal speed.
+    float SolveNormal(ContactPoint& p, float dt)
     {
       RigidBody& a = *p.m_bodyA;
       RigidBody& b = *p.m_bodyB;
@@ -113,15 +131,18 @@ namespace VEK
       p.m_bias = depth < 0.0f ? -depth / dt : -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
       if (!p.m_rowsReady)
       {
+        // Without reuse every row works everything out again from the bodies: the reference.
+        if (!p.m_refreshed || !SolverRowReuse())
+          Refresh(p);
         NormalJacobian(p, p.m_jacobian);
         p.m_normalK = EffectiveMassInverse(p.m_jacobian, a, b);
       }
-      const float e = std::max(p.m_logicA->m_restitution, p.m_logicB->m_restitution);
+      const float e = p.m_restitution;
       const float k = p.m_normalK;
       // Two bodies that cannot move along this row (immovable or locked) have no effective
       // mass; dividing by it would put an infinity into their velocities.
       if (!(k > 0.0f) || !std::isfinite(k))
-        return;
+        return 0.0f;
       p.m_effectiveMass = 1.0f / k;
       // The bounce is a target for the whole step, taken from the approach speed the step began
       // with. Applied per pass as (1 + e) times the current speed, each pass would turn back
@@ -141,16 +162,17 @@ namespace VEK
         delta = accumulated - old;
       p.m_accumulatedImpulse = accumulated;
       if (!std::isfinite(delta))
-        return;
+        return 0.0f;
       Apply(p.m_jacobian, delta, a, b);
       p.m_lastImpulse = accumulated;
       SolvePush(p, k, dt);
+      return std::fabs(delta) * k;
     }
 
     void TangentJacobian(const ContactPoint& p, const Vector3& t, Vector3 (&j)[4])
     {
-      Vector3 rA, rB;
-      LeverArms(p, rA, rB);
+      const Vector3& rA = p.m_leverA;
+      const Vector3& rB = p.m_leverB;
       j[0] = Neg(t);
       j[1] = Neg(Cross(rA, t));
       j[2] = t;
@@ -160,11 +182,9 @@ namespace VEK
     // The two friction rows' Jacobians and effective masses, along the point's tangents.
     void PrepareFriction(ContactPoint& p)
     {
-      Vector3 t[2];
-      TangentBasis(p.m_normal, t[0], t[1]);
       for (int k = 0; k < 2; ++k)
       {
-        TangentJacobian(p, t[k], p.m_tangentJacobian[k]);
+        TangentJacobian(p, p.m_tangents[k], p.m_tangentJacobian[k]);
         p.m_tangentK[k] = EffectiveMassInverse(p.m_tangentJacobian[k], *p.m_bodyA, *p.m_bodyB);
       }
     }
@@ -182,7 +202,7 @@ namespace VEK
         if (std::isnan(lambda))
           lambda = 0.0f;
       }
-      const float mu = std::min(p.m_logicA->m_friction, p.m_logicB->m_friction);
+      const float mu = p.m_friction;
       // A negative coefficient would invert the clamp's bounds.
       if (!(mu > 0.0f))
         return;
@@ -226,6 +246,7 @@ namespace VEK
       ContactPoint& p = m_slots[i];
       // A new step: its rows are worked out again, whether or not the manifold was validated.
       p.m_rowsReady = false;
+      Refresh(p);
       Vector3 j[4];
       NormalJacobian(p, j);
       const float v = JV(j, *p.m_bodyA, *p.m_bodyB);
@@ -251,19 +272,19 @@ namespace VEK
       ContactPoint& p = m_slots[i];
       if (!m_inUse[i] || p.m_lastImpulse == 0.0f)
         continue;
+      if (!p.m_refreshed || !SolverRowReuse())
+        Refresh(p);
       Apply(p.m_jacobian, p.m_lastImpulse, *p.m_bodyA, *p.m_bodyB);
       p.m_accumulatedImpulse = p.m_lastImpulse;
       // The sideways hold of a resting point starts from where it ended too: rebuilt from
       // nothing every step, five passes leave a tall stack's boxes sliding a little on each
       // other each step, and the stack shears over.
-      Vector3 t[2];
-      TangentBasis(p.m_normal, t[0], t[1]);
       for (int k = 0; k < 2; ++k)
       {
         if (p.m_frictionImpulse[k] == 0.0f)
           continue;
         Row row;
-        TangentJacobian(p, t[k], row.j);
+        TangentJacobian(p, p.m_tangents[k], row.j);
         if (Finite(row.j))
           Apply(row.j, p.m_frictionImpulse[k], *p.m_bodyA, *p.m_bodyB);
       }
@@ -274,9 +295,15 @@ namespace VEK
   {
     if (AtRest())
       return;
-    for (int i = 0; i < 4; ++i)
-      if (m_inUse[i])
-        SolveNormal(m_slots[i], dt);
+    for (int sweep = 0; sweep < kNormalSweeps; ++sweep)
+    {
+      float change = 0.0f;
+      for (int i = 0; i < 4; ++i)
+        if (m_inUse[i])
+          change = std::max(change, SolveNormal(m_slots[i], dt));
+      if (!(change > kSweepTolerance))
+        break;
+    }
     for (int i = 0; i < 4; ++i)
     {
       if (!m_inUse[i])
@@ -285,6 +312,7 @@ namespace VEK
       if (!p.m_rowsReady)
         PrepareFriction(p);
       p.m_rowsReady = SolverRowReuse();
+      p.m_refreshed = false;
       SolveFriction(p, 0);
       SolveFriction(p, 1);
     }
