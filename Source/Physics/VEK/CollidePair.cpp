@@ -12,6 +12,10 @@ namespace VEK
 {
   namespace
   {
+    // How far the deepest corner under a face may fall short of the overlap before the edge the
+    // corners miss is held as well.
+    constexpr float kCornersFallShort = 0.01f;
+
     bool Bit(const std::uint32_t* table, unsigned word, unsigned bit)
     {
       return (table[word] >> (bit & 31u)) & 1u;
@@ -74,7 +78,7 @@ namespace VEK
     // the other box's face hold the whole face: they are measured against that face's plane and
     // normal, and as material points of both bodies they persist in the manifold.
     int BoxCornerContacts(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1,
-                          const Vector3& normal, ContactCache* cache);
+                          const Vector3& normal, ContactCache* cache, float& deepest);
     enum class Response
     {
       GhostGate,     // contacts unless a ghost link joins the groups
@@ -116,7 +120,7 @@ namespace VEK
     // Corners of the box `other` that lie below the face of the box `shape` facing along
     // `direction`.
     int CornersUnderFace(const Side& s0, const Side& s1, const MprShape& shape, const MprShape& other,
-                         const Vector3& direction, float normalSign, ContactCache* cache)
+                         const Vector3& direction, float normalSign, ContactCache* cache, float& deepest)
     {
       Vector3 face;
       float plane;
@@ -139,6 +143,7 @@ namespace VEK
         if (InsideBox(box, inverseWorld, p))
         {
           Contact(s0, s1, p, normal, depth, cache);
+          deepest = std::max(deepest, depth);
           ++found;
         }
       }
@@ -162,12 +167,49 @@ namespace VEK
     }
 
     int BoxCornerContacts(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1,
-                          const Vector3& normal, ContactCache* cache)
+                          const Vector3& normal, ContactCache* cache, float& deepest)
     {
       // The second box's corners in the first box's face toward it, then the other way round;
       // the contact normal always points from the first side toward the second.
-      return CornersUnderFace(s0, s1, shape0, shape1, normal, 1.0f, cache) +
-             CornersUnderFace(s0, s1, shape1, shape0, Neg(normal), -1.0f, cache);
+      return CornersUnderFace(s0, s1, shape0, shape1, normal, 1.0f, cache, deepest) +
+             CornersUnderFace(s0, s1, shape1, shape0, Neg(normal), -1.0f, cache, deepest);
+    }
+
+    // The portal's depth is the distance to its last face, short of the boundary when its
+    // refinement stops early: a box's edge 15 cm into another box was given 9 cm, so that the
+    // push gave up while the pile sank. Along a normal as close to the true axis as two boxes'
+    // portal gives, their overlap along it is what separates them. (Not for a sphere: off its
+    // true axis by a few degrees, the overlap along the normal reaches past the box's edge.)
+    void DeepenToOverlap(const MprShape& shape0, const MprShape& shape1, MprResult& r)
+    {
+      Vector3 s0Along, s0Against, s1Along, s1Against;
+      shape0.SupportBothWays(r.normal, s0Along, s0Against);
+      shape1.SupportBothWays(r.normal, s1Along, s1Against);
+      const float overlap = Dot(Sub(s0Along, s1Against), r.normal);
+      if (!(overlap > r.depth))
+        return;
+      r.depth = overlap;
+      r.pointOn0 = Add(r.pointOn1, Scale(r.normal, overlap));
+    }
+
+    // A sphere whose centre lies outside a box touches it at the box's point closest to the
+    // centre, and is as deep as its radius reaches past that point. The portal only approaches
+    // that: a sphere 8 cm into a box's edge was given 1 cm and pressed on into the box.
+    void SphereOutsideBox(const MprShape& box, const MprShape& sphere, float radius, MprResult& r)
+    {
+      const Vector3 offset = Sub(sphere.m_centre, box.m_centre);
+      Vector3 closest = box.m_centre;
+      for (int k = 0; k < 3; ++k)
+      {
+        const float reach = box.m_ownReach[k];
+        closest = Add(closest, Scale(box.m_axes[k], std::clamp(Dot(offset, box.m_axes[k]), -reach, reach)));
+      }
+      const Vector3 gap = Sub(sphere.m_centre, closest);
+      const float distance = Length(gap);
+      if (!(distance > 1e-6f) || !(distance < radius))
+        return;
+      r.normal = Scale(gap, 1.0f / distance);
+      r.depth = radius - distance;
     }
 
     // The portal's direction comes from whichever way its ray through the origin left the
@@ -246,6 +288,8 @@ namespace VEK
       RecordOverlap(s0, s1);
       if (!Responds(rule, s0, s1))
         return;
+      if (s0.collider()->m_type == kBox && s1.collider()->m_type == kBox)
+        DeepenToOverlap(shape0, shape1, r);
       ShallowerFaceAxis(shape0, shape1, r);
       // The portal's point on a sphere lands a few millimetres off the line through its centre,
       // which turns a resting sphere. The sphere's point is put on that line, the other side's
@@ -253,6 +297,8 @@ namespace VEK
       if (s1.collider()->m_type == kSphere)
       {
         const float radius = static_cast<const Sphere*>(s1.collider())->Radius();
+        if (s0.collider()->m_type == kBox)
+          SphereOutsideBox(shape0, shape1, radius, r);
         r.pointOn1 = Sub(shape1.m_centre, Scale(r.normal, radius));
         r.pointOn0 = Add(r.pointOn1, Scale(r.normal, r.depth));
       }
@@ -267,12 +313,19 @@ namespace VEK
       if (s0.collider()->m_type == kBox && s1.collider()->m_type == kBox)
       {
         const Vector3 portalNormal = r.normal;
-        // Corners found under a face hold that face by themselves. The portal's pair of points
-        // lies wherever its refinement stopped; kept beside the corners it takes a slot of the
-        // manifold, and a box landing flat is held unevenly, set turning and bounced aside.
-        if (BoxCornerContacts(s0, shape0, s1, shape1, portalNormal, cache) > 0)
+        // Corners found under a face hold that face by themselves when they reach as deep as the
+        // overlap. The portal's pair of points lies wherever its refinement stopped; kept beside
+        // the corners it takes a slot of the manifold, and a box landing flat is held unevenly,
+        // set turning and bounced aside.
+        float deepestCorner = 0.0f;
+        const int corners = BoxCornerContacts(s0, shape0, s1, shape1, portalNormal, cache, deepestCorner);
+        if (corners > 0 && !(r.depth > deepestCorner + kCornersFallShort))
           return;
-        r.normal = BoxFaceNormal(shape0, shape1, r.normal);
+        // Corners that fall short of the overlap leave an edge of one box crossing into the
+        // other: the portal's contact holds that edge, along its own normal (the edges' common
+        // perpendicular, which a face normal only approximates).
+        if (corners == 0)
+          r.normal = BoxFaceNormal(shape0, shape1, r.normal);
         Contact(s0, s1, r.pointOn0, r.normal, r.depth, cache);
         Contact(s0, s1, r.pointOn1, r.normal, r.depth, cache);
         return;

@@ -50,15 +50,16 @@ namespace VEK
     return 0.5f * (Length(Cross(Sub(x, p0), Sub(y, p0))) + Length(Cross(Sub(x, p3), Sub(y, p3))));
   }
 
-  void ContactManifold::Store(int slot, const ContactPoint& contact)
+  void ContactManifold::Store(int slot, const ContactPoint& contact, bool refound)
   {
     // A curved contact is let go at every step and found again a little further on: it is the
     // same contact, and it starts from the impulse it ended with, as a held point does. Started
     // from nothing, a sphere in a pile would be dropped a little each step and never rest.
+    // A held point found again deeper carries its impulses over in the same way.
     // (Only what is carried over is kept aside, not the whole slot.)
     ContactPoint& stored = m_slots[slot];
     const float accumulated = stored.m_accumulatedImpulse;
-    if (m_released[slot])
+    if (m_released[slot] || refound)
     {
       const float last = stored.m_lastImpulse;
       const float friction[2] = {stored.m_frictionImpulse[0], stored.m_frictionImpulse[1]};
@@ -100,7 +101,15 @@ namespace VEK
     // the face it held would lose a support and start a box tipping.
     for (int i = 0; i < 4; ++i)
       if (m_inUse[i] && LengthSq(Sub(m_slots[i].m_point, contact.m_point)) < kSamePointSq)
+      {
+        // Found deeper than it is held, the held point's normal and depth date from before the
+        // bodies turned into each other, and it would go on pushing them apart along a stale
+        // line by a stale amount while they sink; the fresh contact takes over its slot with
+        // the impulses it carries.
+        if (contact.m_depth > m_slots[i].m_depth)
+          Store(i, contact, true);
         return;
+      }
     for (int i = 0; i < 4; ++i)
     {
       if (!m_inUse[i])

@@ -42,7 +42,7 @@ namespace VEK
     bool m_released[4];
 
   private:
-    void Store(int slot, const ContactPoint& contact);
+    void Store(int slot, const ContactPoint& contact, bool refound = false);
   };
 
   // Whether the solver keeps each point's rows from its first pass for the other passes of the
