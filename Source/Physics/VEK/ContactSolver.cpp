@@ -72,7 +72,9 @@ namespace VEK
     const SolverBody& InverseInertia(const SolverBody& body) { return body; }
 
     using VEK::Rotate3;
-    Vector3 Rotate3(const SolverBody& body, const Vector3& v)
+    // The row functions that take bodies are forced inline: called, they would take the body
+    // copies by address and keep them in memory, which is what the copies are there to avoid.
+    [[gnu::always_inline]] inline Vector3 Rotate3(const SolverBody& body, const Vector3& v)
     {
       const auto& m = body.m_inverseWorldInertia;
       return Vec(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
@@ -80,13 +82,13 @@ namespace VEK
     }
 
     template <class Body>
-    float JV(const Vector3 j[4], const Body& a, const Body& b)
+    [[gnu::always_inline]] inline float JV(const Vector3 j[4], const Body& a, const Body& b)
     {
       return Dot(j[0], a.m_velocity) + Dot(j[1], a.m_angularVelocity) + Dot(j[2], b.m_velocity) + Dot(j[3], b.m_angularVelocity);
     }
 
     template <class Body>
-    float EffectiveMassInverse(const Vector3 j[4], const Body& a, const Body& b)
+    [[gnu::always_inline]] inline float EffectiveMassInverse(const Vector3 j[4], const Body& a, const Body& b)
     {
       const Vector3& ma = a.m_axisInverseMass;
       const Vector3& mb = b.m_axisInverseMass;
@@ -96,7 +98,7 @@ namespace VEK
     }
 
     template <class Body>
-    void Apply(const Vector3 j[4], float lambda, Body& a, Body& b)
+    [[gnu::always_inline]] inline void Apply(const Vector3 j[4], float lambda, Body& a, Body& b)
     {
       a.m_isAwake = true;
       b.m_isAwake = true;
@@ -107,14 +109,14 @@ namespace VEK
     }
 
     template <class Body>
-    float PushJV(const Vector3 j[4], const Body& a, const Body& b)
+    [[gnu::always_inline]] inline float PushJV(const Vector3 j[4], const Body& a, const Body& b)
     {
       return Dot(j[0], a.m_pushVelocity) + Dot(j[1], a.m_pushAngularVelocity) + Dot(j[2], b.m_pushVelocity) +
              Dot(j[3], b.m_pushAngularVelocity);
     }
 
     template <class Body>
-    void ApplyPush(const Vector3 j[4], float lambda, Body& a, Body& b)
+    [[gnu::always_inline]] inline void ApplyPush(const Vector3 j[4], float lambda, Body& a, Body& b)
     {
       a.m_pushVelocity = Add(a.m_pushVelocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
       a.m_pushAngularVelocity = Add(a.m_pushAngularVelocity, Rotate3(InverseInertia(a), Scale(j[1], lambda)));
@@ -129,7 +131,7 @@ namespace VEK
     // the velocities strong enough to hold them would throw every deep impact far higher than
     // its restitution and make resting stacks hop.
     template <class Body>
-    void SolvePush(ContactPoint& p, float k, float dt, Body& a, Body& b)
+    [[gnu::always_inline]] inline void SolvePush(ContactPoint& p, float k, float dt, Body& a, Body& b)
     {
       const float target = (kBiasFactor / dt) * std::max(p.m_depth - kSlop, 0.0f);
       const float lambda = (target - PushJV(p.m_jacobian, a, b)) / k;
@@ -175,7 +177,7 @@ namespace VEK
 
     // Solves one normal row; returns by how much it changed the point's normal speed.
     template <class Body>
-    float SolveNormal(ContactPoint& p, float dt, bool worked, Body& a, Body& b)
+    [[gnu::always_inline]] inline float SolveNormal(ContactPoint& p, float dt, bool worked, Body& a, Body& b)
     {
       if (!p.m_rowsReady && !worked)
       {
@@ -244,7 +246,7 @@ namespace VEK
     }
 
     template <class Body>
-    void SolveFriction(ContactPoint& p, int tangent, Body& a, Body& b)
+    [[gnu::always_inline]] inline void SolveFriction(ContactPoint& p, int tangent, Body& a, Body& b)
     {
       const Vector3 (&j)[4] = p.m_tangentJacobian[tangent];
       const float k = p.m_tangentK[tangent];
