@@ -1,7 +1,8 @@
 // The solver keeps each point's rows from the first pass of a step for the other four, takes the
 // lever arms, tangents and combined coefficients once per step and skips pushes of nothing. A pile
 // of turned boxes and spheres on a floor, with a stack in it, runs bit for bit as it does when
-// every row works all of it out again and applies every push.
+// every row works all of it out again and applies every push; so does a walled pile of boxes
+// kept awake, where the solver works on copies of each manifold's two bodies.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,17 @@ using namespace PhysicsTest;
 
 namespace
 {
+  void Record(const std::vector<VEK::PhysicsObject*>& bodies, std::vector<float>& trace)
+  {
+    for (const VEK::PhysicsObject* o : bodies)
+    {
+      const VEK::RigidBody& b = o->m_body;
+      for (float f : {b.m_position.x, b.m_position.y, b.m_position.z, b.m_orientation.x, b.m_orientation.w, b.m_velocity.x,
+                      b.m_velocity.z, b.m_angularVelocity.y})
+        trace.push_back(f);
+    }
+  }
+
   std::vector<float> RunPile(bool reuse)
   {
     VEK::SolverRowReuse() = reuse;
@@ -43,13 +55,46 @@ namespace
     for (int step = 0; step < 300; ++step)
     {
       scene.Step();
-      for (const VEK::PhysicsObject* o : bodies)
-      {
-        const VEK::RigidBody& b = o->m_body;
-        for (float f : {b.m_position.x, b.m_position.y, b.m_position.z, b.m_orientation.x, b.m_orientation.w, b.m_velocity.x,
-                        b.m_velocity.z, b.m_angularVelocity.y})
-          trace.push_back(f);
-      }
+      Record(bodies, trace);
+    }
+    VEK::SolverRowReuse() = true;
+    return trace;
+  }
+
+  // Boxes dropped in layers between four walls, none allowed to sleep, so that every step solves
+  // the whole pile and its deep, many-point contacts.
+  std::vector<float> RunWalledPile(bool reuse)
+  {
+    VEK::SolverRowReuse() = reuse;
+    Scene scene;
+    scene.AddFloor();
+    for (int side = 0; side < 4; ++side)
+    {
+      const float offset = side % 2 ? -2.0f : 2.0f;
+      const Vector3 at = side < 2 ? V(offset, 0, 2) : V(0, offset, 2);
+      VEK::Box* wall = side < 2 ? scene.Make<VEK::Box>(0.1f, 2.1f, 2.0f) : scene.Make<VEK::Box>(2.1f, 0.1f, 2.0f);
+      scene.Add(wall, at, 0.0f, kFloorGroup);
+    }
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> jitter(-0.05f, 0.05f), angle(-0.3f, 0.3f);
+    std::vector<VEK::PhysicsObject*> bodies;
+    for (int i = 0; i < 64; ++i)
+    {
+      const float x = -1.4f + 0.9f * static_cast<float>(i % 4) + jitter(rng);
+      const float y = -1.4f + 0.9f * static_cast<float>((i / 4) % 4) + jitter(rng);
+      const float z = 0.4f + 0.85f * static_cast<float>(i / 16);
+      VEK::PhysicsObject* o = scene.Add(scene.Make<VEK::Box>(0.35f, 0.3f, 0.35f), V(x, y, z), 1.0f, kBodyGroup, 0.5f);
+      o->m_body.m_orientation = VEK::QuaternionRotationYawPitchRoll(angle(rng), angle(rng), angle(rng));
+      o->m_body.m_canSleep = false;
+      o->m_body.UpdateTransform();
+      o->m_body.UpdateWorldInertia();
+      bodies.push_back(o);
+    }
+    std::vector<float> trace;
+    for (int step = 0; step < 400; ++step)
+    {
+      scene.Step();
+      Record(bodies, trace);
     }
     VEK::SolverRowReuse() = true;
     return trace;
@@ -62,4 +107,18 @@ TEST(SolverRowReuse, KeptRowsLeaveEveryStepUnchanged)
   const std::vector<float> kept = RunPile(true);
   ASSERT_EQ(fresh.size(), kept.size());
   EXPECT_EQ(std::memcmp(fresh.data(), kept.data(), fresh.size() * sizeof(float)), 0);
+}
+
+TEST(SolverRowReuse, BodyCopiesLeaveAnAwakePileUnchanged)
+{
+  const std::vector<float> fresh = RunWalledPile(false);
+  const std::vector<float> kept = RunWalledPile(true);
+  ASSERT_EQ(fresh.size(), kept.size());
+  EXPECT_EQ(std::memcmp(fresh.data(), kept.data(), fresh.size() * sizeof(float)), 0);
+  // The pile came to rest on the floor rather than falling through or flying apart.
+  for (std::size_t i = fresh.size() - 64 * 8; i < fresh.size(); i += 8)
+  {
+    EXPECT_GT(fresh[i + 2], 0.0f);
+    EXPECT_LT(fresh[i + 2], 4.0f);
+  }
 }

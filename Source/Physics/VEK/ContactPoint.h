@@ -6,45 +6,49 @@
 
 namespace VEK
 {
+  // What the solver's rows read and change at every pass comes first, together, so that a pass
+  // touches as few of a point's cache lines as it can; what only the first pass of a step or the
+  // contact search uses follows.
   struct ContactPoint
   {
     RigidBody* m_bodyA = nullptr;
-    Collider* m_colliderA = nullptr;
-    ColliderLogic* m_logicA = nullptr;
     RigidBody* m_bodyB = nullptr;
-    Collider* m_colliderB = nullptr;
-    ColliderLogic* m_logicB = nullptr;
-    float m_accumulatedImpulse = 0.0f;
-    float m_bias = 0.0f;
-    float m_relativeNormalVelocity = 0.0f;
-    Vector3 m_point;
-    // Unit length, from side A toward side B.
-    Vector3 m_normal;
     // Positive when overlapping.
     float m_depth = 0.0f;
-    // Linear A, angular A, linear B, angular B.
-    Vector3 m_jacobian[4];
-    float m_effectiveMass = 0.0f;
+    float m_normalK = 0.0f;
+    float m_restitution = 0.0f;
+    float m_relativeNormalVelocity = 0.0f;
+    float m_accumulatedImpulse = 0.0f;
     float m_lastImpulse = 0.0f;
+    // The push out of the overlap accumulated within the step (it never goes below 0).
+    float m_pushImpulse = 0.0f;
+    float m_friction = 0.0f;
     // This step's rows, worked out by its first solver pass and kept for the others: the bodies
     // do not move between passes, so every pass would work out the same values again.
     bool m_rowsReady = false;
-    float m_normalK = 0.0f;
+    // Whether the values below that the bodies' positions fix were worked out for this step and
+    // not yet taken by its first pass.
+    bool m_refreshed = false;
+    // Linear A, angular A, linear B, angular B.
+    Vector3 m_jacobian[4];
     Vector3 m_tangentJacobian[2][4];
     float m_tangentK[2] = {0.0f, 0.0f};
-    // The push out of the overlap accumulated within the step (it never goes below 0).
-    float m_pushImpulse = 0.0f;
     // Friction impulses along the two tangents accumulated within the step.
     float m_frictionImpulse[2] = {0.0f, 0.0f};
+    Collider* m_colliderA = nullptr;
+    ColliderLogic* m_logicA = nullptr;
+    Collider* m_colliderB = nullptr;
+    ColliderLogic* m_logicB = nullptr;
+    float m_bias = 0.0f;
+    float m_effectiveMass = 0.0f;
+    Vector3 m_point;
+    // Unit length, from side A toward side B.
+    Vector3 m_normal;
     // What every row of the step reads and the bodies' positions fix: the lever arms from the
-    // collider centres, the tangents and the combined coefficients. Worked out once at the start
-    // of the solve instead of by each row of each pass.
+    // collider centres, the tangents and the combined coefficients (above). Worked out once at
+    // the start of the solve instead of by each row of each pass.
     Vector3 m_leverA;
     Vector3 m_leverB;
     Vector3 m_tangents[2];
-    float m_friction = 0.0f;
-    float m_restitution = 0.0f;
-    // Whether those values were worked out for this step and not yet taken by its first pass.
-    bool m_refreshed = false;
   };
 }

@@ -2,6 +2,7 @@
 // penetration bias, then two friction rows per point.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Physics/VEK/ContactManifold.h"
 
@@ -30,42 +31,97 @@ namespace VEK
       Vector3 j[4];
     };
 
-    float JV(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
+    // The rows of a manifold read and change only its two bodies' velocities. Copied out once
+    // per manifold and pass and written back at its end, the sweeps work on values the compiler
+    // keeps at hand instead of reaching through each point's body pointers at every row; the
+    // arithmetic and its order are those of the rows on the bodies themselves.
+    struct SolverBody
+    {
+      explicit SolverBody(const RigidBody& body)
+        : m_axisInverseMass(body.m_axisInverseMass),
+          m_velocity(body.m_velocity),
+          m_angularVelocity(body.m_angularVelocity),
+          m_pushVelocity(body.m_pushVelocity),
+          m_pushAngularVelocity(body.m_pushAngularVelocity),
+          m_isAwake(body.m_isAwake)
+      {
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c)
+            m_inverseWorldInertia[r][c] = El(body.m_inverseWorldInertiaTensor, r, c);
+      }
+
+      void StoreTo(RigidBody& body) const
+      {
+        body.m_velocity = m_velocity;
+        body.m_angularVelocity = m_angularVelocity;
+        body.m_pushVelocity = m_pushVelocity;
+        body.m_pushAngularVelocity = m_pushAngularVelocity;
+        body.m_isAwake = m_isAwake;
+      }
+
+      Vector3 m_axisInverseMass;
+      Vector3 m_velocity;
+      Vector3 m_angularVelocity;
+      Vector3 m_pushVelocity;
+      Vector3 m_pushAngularVelocity;
+      float m_inverseWorldInertia[3][3];
+      bool m_isAwake;
+    };
+
+    const Matrix4& InverseInertia(const RigidBody& body) { return body.m_inverseWorldInertiaTensor; }
+    const SolverBody& InverseInertia(const SolverBody& body) { return body; }
+
+    using VEK::Rotate3;
+    // The row functions that take bodies are forced inline: called, they would take the body
+    // copies by address and keep them in memory, which is what the copies are there to avoid.
+    [[gnu::always_inline]] inline Vector3 Rotate3(const SolverBody& body, const Vector3& v)
+    {
+      const auto& m = body.m_inverseWorldInertia;
+      return Vec(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                 m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
+    }
+
+    template <class Body>
+    [[gnu::always_inline]] inline float JV(const Vector3 j[4], const Body& a, const Body& b)
     {
       return Dot(j[0], a.m_velocity) + Dot(j[1], a.m_angularVelocity) + Dot(j[2], b.m_velocity) + Dot(j[3], b.m_angularVelocity);
     }
 
-    float EffectiveMassInverse(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
+    template <class Body>
+    [[gnu::always_inline]] inline float EffectiveMassInverse(const Vector3 j[4], const Body& a, const Body& b)
     {
       const Vector3& ma = a.m_axisInverseMass;
       const Vector3& mb = b.m_axisInverseMass;
       return j[0].x * j[0].x * ma.x + j[0].y * j[0].y * ma.y + j[0].z * j[0].z * ma.z +
-             Dot(j[1], Rotate3(a.m_inverseWorldInertiaTensor, j[1])) + j[2].x * j[2].x * mb.x + j[2].y * j[2].y * mb.y +
-             j[2].z * j[2].z * mb.z + Dot(j[3], Rotate3(b.m_inverseWorldInertiaTensor, j[3]));
+             Dot(j[1], Rotate3(InverseInertia(a), j[1])) + j[2].x * j[2].x * mb.x + j[2].y * j[2].y * mb.y +
+             j[2].z * j[2].z * mb.z + Dot(j[3], Rotate3(InverseInertia(b), j[3]));
     }
 
-    void Apply(const Vector3 j[4], float lambda, RigidBody& a, RigidBody& b)
+    template <class Body>
+    [[gnu::always_inline]] inline void Apply(const Vector3 j[4], float lambda, Body& a, Body& b)
     {
       a.m_isAwake = true;
       b.m_isAwake = true;
       a.m_velocity = Add(a.m_velocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
-      a.m_angularVelocity = Add(a.m_angularVelocity, Rotate3(a.m_inverseWorldInertiaTensor, Scale(j[1], lambda)));
+      a.m_angularVelocity = Add(a.m_angularVelocity, Rotate3(InverseInertia(a), Scale(j[1], lambda)));
       b.m_velocity = Add(b.m_velocity, MulEach(b.m_axisInverseMass, Scale(j[2], lambda)));
-      b.m_angularVelocity = Add(b.m_angularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
+      b.m_angularVelocity = Add(b.m_angularVelocity, Rotate3(InverseInertia(b), Scale(j[3], lambda)));
     }
 
-    float PushJV(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
+    template <class Body>
+    [[gnu::always_inline]] inline float PushJV(const Vector3 j[4], const Body& a, const Body& b)
     {
       return Dot(j[0], a.m_pushVelocity) + Dot(j[1], a.m_pushAngularVelocity) + Dot(j[2], b.m_pushVelocity) +
              Dot(j[3], b.m_pushAngularVelocity);
     }
 
-    void ApplyPush(const Vector3 j[4], float lambda, RigidBody& a, RigidBody& b)
+    template <class Body>
+    [[gnu::always_inline]] inline void ApplyPush(const Vector3 j[4], float lambda, Body& a, Body& b)
     {
       a.m_pushVelocity = Add(a.m_pushVelocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
-      a.m_pushAngularVelocity = Add(a.m_pushAngularVelocity, Rotate3(a.m_inverseWorldInertiaTensor, Scale(j[1], lambda)));
+      a.m_pushAngularVelocity = Add(a.m_pushAngularVelocity, Rotate3(InverseInertia(a), Scale(j[1], lambda)));
       b.m_pushVelocity = Add(b.m_pushVelocity, MulEach(b.m_axisInverseMass, Scale(j[2], lambda)));
-      b.m_pushAngularVelocity = Add(b.m_pushAngularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
+      b.m_pushAngularVelocity = Add(b.m_pushAngularVelocity, Rotate3(InverseInertia(b), Scale(j[3], lambda)));
     }
 
     // The push of one point: a fifth of its overlap beyond the slop per step, solved like the
@@ -74,10 +130,9 @@ namespace VEK
     // weight of a pile: its lower bodies sank half their size into each other. A push through
     // the velocities strong enough to hold them would throw every deep impact far higher than
     // its restitution and make resting stacks hop.
-    void SolvePush(ContactPoint& p, float k, float dt)
+    template <class Body>
+    [[gnu::always_inline]] inline void SolvePush(ContactPoint& p, float k, float dt, Body& a, Body& b)
     {
-      RigidBody& a = *p.m_bodyA;
-      RigidBody& b = *p.m_bodyB;
       const float target = (kBiasFactor / dt) * std::max(p.m_depth - kSlop, 0.0f);
       const float lambda = (target - PushJV(p.m_jacobian, a, b)) / k;
       const float old = p.m_pushImpulse;
@@ -121,21 +176,23 @@ namespace VEK
     }
 
     // Solves one normal row; returns by how much it changed the point's normal speed.
-    float SolveNormal(ContactPoint& p, float dt)
+    template <class Body>
+    [[gnu::always_inline]] inline float SolveNormal(ContactPoint& p, float dt, bool worked, Body& a, Body& b)
     {
-      RigidBody& a = *p.m_bodyA;
-      RigidBody& b = *p.m_bodyB;
-      const float depth = p.m_depth;
-      // A held point whose sides have come apart (negative depth) lets them close the gap
-      // within the step and no further, so it neither pulls them together nor lets them hit.
-      p.m_bias = depth < 0.0f ? -depth / dt : -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
-      if (!p.m_rowsReady)
+      if (!p.m_rowsReady && !worked)
       {
+        const float depth = p.m_depth;
+        // A held point whose sides have come apart (negative depth) lets them close the gap
+        // within the step and no further, so it neither pulls them together nor lets them hit.
+        p.m_bias = depth < 0.0f ? -depth / dt : -(kBiasFactor / dt) * depth * std::max(depth - kSlop, 0.0f);
         // Without reuse every row works everything out again from the bodies: the reference.
         if (!p.m_refreshed || !SolverRowReuse())
           Refresh(p);
         NormalJacobian(p, p.m_jacobian);
-        p.m_normalK = EffectiveMassInverse(p.m_jacobian, a, b);
+        const float k = EffectiveMassInverse(p.m_jacobian, *p.m_bodyA, *p.m_bodyB);
+        p.m_normalK = k;
+        if (k > 0.0f && std::isfinite(k))
+          p.m_effectiveMass = 1.0f / k;
       }
       const float e = p.m_restitution;
       const float k = p.m_normalK;
@@ -143,7 +200,6 @@ namespace VEK
       // mass; dividing by it would put an infinity into their velocities.
       if (!(k > 0.0f) || !std::isfinite(k))
         return 0.0f;
-      p.m_effectiveMass = 1.0f / k;
       // The bounce is a target for the whole step, taken from the approach speed the step began
       // with. Applied per pass as (1 + e) times the current speed, each pass would turn back
       // what the last one gave, and almost no bounce would be left after the five passes.
@@ -165,7 +221,7 @@ namespace VEK
         return 0.0f;
       Apply(p.m_jacobian, delta, a, b);
       p.m_lastImpulse = accumulated;
-      SolvePush(p, k, dt);
+      SolvePush(p, k, dt, a, b);
       return std::fabs(delta) * k;
     }
 
@@ -189,10 +245,9 @@ namespace VEK
       }
     }
 
-    void SolveFriction(ContactPoint& p, int tangent)
+    template <class Body>
+    [[gnu::always_inline]] inline void SolveFriction(ContactPoint& p, int tangent, Body& a, Body& b)
     {
-      RigidBody& a = *p.m_bodyA;
-      RigidBody& b = *p.m_bodyB;
       const Vector3 (&j)[4] = p.m_tangentJacobian[tangent];
       const float k = p.m_tangentK[tangent];
       float lambda = 0.0f;
@@ -216,6 +271,45 @@ namespace VEK
         return;
       p.m_frictionImpulse[tangent] = total;
       Apply(j, lambda, a, b);
+    }
+  }
+
+  namespace
+  {
+    // The step's passes over one manifold: its normal rows swept until they settle, then its
+    // friction rows. Sides gives the two bodies a point's rows act on.
+    template <class Sides>
+    void SolveSlots(ContactManifold& m, float dt, Sides sides)
+    {
+      for (int sweep = 0; sweep < kNormalSweeps; ++sweep)
+      {
+        // The first sweep of the step works the normal rows out; the others only take them.
+        const bool worked = sweep > 0 && SolverRowReuse();
+        float change = 0.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+          if (!m.m_inUse[i])
+            continue;
+          ContactPoint& p = m.m_slots[i];
+          auto [a, b] = sides(p);
+          change = std::max(change, SolveNormal(p, dt, worked, a, b));
+        }
+        if (!(change > kSweepTolerance))
+          break;
+      }
+      for (int i = 0; i < 4; ++i)
+      {
+        if (!m.m_inUse[i])
+          continue;
+        ContactPoint& p = m.m_slots[i];
+        if (!p.m_rowsReady)
+          PrepareFriction(p);
+        p.m_rowsReady = SolverRowReuse();
+        p.m_refreshed = false;
+        auto [a, b] = sides(p);
+        SolveFriction(p, 0, a, b);
+        SolveFriction(p, 1, a, b);
+      }
     }
   }
 
@@ -295,26 +389,30 @@ namespace VEK
   {
     if (AtRest())
       return;
-    for (int sweep = 0; sweep < kNormalSweeps; ++sweep)
-    {
-      float change = 0.0f;
-      for (int i = 0; i < 4; ++i)
-        if (m_inUse[i])
-          change = std::max(change, SolveNormal(m_slots[i], dt));
-      if (!(change > kSweepTolerance))
-        break;
-    }
-    for (int i = 0; i < 4; ++i)
+    RigidBody* bodyA = nullptr;
+    RigidBody* bodyB = nullptr;
+    bool shared = SolverRowReuse();
+    for (int i = 0; i < 4 && shared; ++i)
     {
       if (!m_inUse[i])
         continue;
-      ContactPoint& p = m_slots[i];
-      if (!p.m_rowsReady)
-        PrepareFriction(p);
-      p.m_rowsReady = SolverRowReuse();
-      p.m_refreshed = false;
-      SolveFriction(p, 0);
-      SolveFriction(p, 1);
+      if (!bodyA)
+      {
+        bodyA = m_slots[i].m_bodyA;
+        bodyB = m_slots[i].m_bodyB;
+      }
+      shared = m_slots[i].m_bodyA == bodyA && m_slots[i].m_bodyB == bodyB;
     }
+    // Copies of one body on both sides would each lose what the other was given.
+    if (!shared || !bodyA || bodyA == bodyB)
+    {
+      SolveSlots(*this, dt, [](ContactPoint& p) { return std::pair<RigidBody&, RigidBody&>(*p.m_bodyA, *p.m_bodyB); });
+      return;
+    }
+    SolverBody a(*bodyA);
+    SolverBody b(*bodyB);
+    SolveSlots(*this, dt, [&a, &b](ContactPoint&) { return std::pair<SolverBody&, SolverBody&>(a, b); });
+    a.StoreTo(*bodyA);
+    b.StoreTo(*bodyB);
   }
 }

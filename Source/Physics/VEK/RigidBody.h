@@ -26,17 +26,31 @@ namespace VEK
     void Wake();
     bool IsImmovable() const { return m_inverseMass == 0.0f; }
 
+    // What the contact solver reads and changes at every row comes first, together, so that a
+    // pass over a pile touches as few of each body's cache lines as it can.
     float m_inverseMass;
     Vector3 m_axisInverseMass;
-    Vector3 m_position;
-    Quaternion m_orientation;
     Vector3 m_velocity;
     Vector3 m_angularVelocity;
+    // What the contact solver gives the body within a step to move it out of overlaps. It moves
+    // the body in that step's position update and is then dropped, so that pushing a body out
+    // of another adds no motion that would carry on as a bounce or a hop.
+    Vector3 m_pushVelocity{0.0f, 0.0f, 0.0f};
+    Vector3 m_pushAngularVelocity{0.0f, 0.0f, 0.0f};
+    Matrix4 m_inverseWorldInertiaTensor;
+    bool m_isAwake;
+    // Whether the body was asleep when the step began (it then took no forces).
+    bool m_sleptThisStep = false;
+    // Set by the world at the start of a step: the body has lain still with unchanged inputs
+    // long enough that its resting pairs are left as they are.
+    bool m_settled = false;
+    bool m_canSleep;
+    Vector3 m_position;
+    Quaternion m_orientation;
     Vector3 m_acceleration;
     Vector3 m_angularAcceleration;
     Matrix4 m_transform;
     Matrix4 m_inverseInertiaTensor;
-    Matrix4 m_inverseWorldInertiaTensor;
     Vector3 m_force;
     Vector3 m_torque;
     Vector3 m_lastFrameAcceleration;
@@ -44,22 +58,10 @@ namespace VEK
     float m_linearDamping;
     float m_angularDamping;
     float m_motion;
-    bool m_isAwake;
-    bool m_canSleep;
     float m_staticBackup;
     Vector3 m_staticBackupAxis;
-    // Whether the body was asleep when the step began (it then took no forces).
-    bool m_sleptThisStep = false;
     // Scratch of the world's sleep grouping: the body's place in the object list.
     int m_islandIndex = -1;
-    // Set by the world at the start of a step: the body has lain still with unchanged inputs
-    // long enough that its resting pairs are left as they are.
-    bool m_settled = false;
-    // What the contact solver gives the body within a step to move it out of overlaps. It moves
-    // the body in that step's position update and is then dropped, so that pushing a body out
-    // of another adds no motion that would carry on as a bounce or a hop.
-    Vector3 m_pushVelocity{0.0f, 0.0f, 0.0f};
-    Vector3 m_pushAngularVelocity{0.0f, 0.0f, 0.0f};
   };
 
   // The library-wide gravity, shared by every world.
