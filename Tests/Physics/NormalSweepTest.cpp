@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "PhysicsScene.h"
@@ -104,25 +103,7 @@ TEST(NormalSweep, ATowerOfTenCubesWithGapsStandsAndSleeps)
 TEST(NormalSweep, APileOfTwoHundredComesToRestWithShallowContacts)
 {
   Scene scene;
-  scene.AddFloor();
-  const float wall = 6.0f;
-  scene.Add(scene.Make<VEK::Box>(0.5f, wall + 1.0f, 6.0f), V(wall + 0.5f, 0, 5.5f), 0.0f, kFloorGroup);
-  scene.Add(scene.Make<VEK::Box>(0.5f, wall + 1.0f, 6.0f), V(-wall - 0.5f, 0, 5.5f), 0.0f, kFloorGroup);
-  scene.Add(scene.Make<VEK::Box>(wall + 1.0f, 0.5f, 6.0f), V(0, wall + 0.5f, 5.5f), 0.0f, kFloorGroup);
-  scene.Add(scene.Make<VEK::Box>(wall + 1.0f, 0.5f, 6.0f), V(0, -wall - 0.5f, 5.5f), 0.0f, kFloorGroup);
-  std::mt19937 rng(1234);
-  std::uniform_real_distribution<float> size(0.25f, 0.5f), jitter(-0.05f, 0.05f);
-  std::vector<VEK::PhysicsObject*> bodies;
-  for (int i = 0; i < 200; ++i)
-  {
-    const int layer = i / 100, cell = i % 100;
-    const Vector3 at = V(-4.95f + 1.1f * static_cast<float>(cell % 10) + jitter(rng), -4.95f + 1.1f * static_cast<float>(cell / 10) + jitter(rng),
-                         1.0f + 1.1f * static_cast<float>(layer));
-    const float s = size(rng);
-    VEK::Collider* shape = i % 2 ? static_cast<VEK::Collider*>(scene.Make<VEK::Box>(s, s, s))
-                                 : static_cast<VEK::Collider*>(scene.Make<VEK::Sphere>(s));
-    bodies.push_back(scene.Add(shape, at, 1.0f, kBodyGroup));
-  }
+  const std::vector<VEK::PhysicsObject*> bodies = AddMixedBin(scene, 200);
   int rest = -1;
   for (int step = 1; step <= 6250 && rest < 0; ++step)
   {
@@ -135,7 +116,7 @@ TEST(NormalSweep, APileOfTwoHundredComesToRestWithShallowContacts)
   for (const VEK::PhysicsObject* o : bodies)
   {
     const Vector3& p = o->m_body.m_position;
-    EXPECT_TRUE(std::fabs(p.x) < wall && std::fabs(p.y) < wall && p.z > 0.0f);
+    EXPECT_TRUE(std::fabs(p.x) < kMixedBinWall && std::fabs(p.y) < kMixedBinWall && p.z > 0.0f);
   }
   EXPECT_TRUE(AllFinite(*scene.world));
 }

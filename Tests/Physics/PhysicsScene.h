@@ -3,6 +3,7 @@
 // floor, and a check that no body field has gone non-finite.
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Physics/VEK/PhysicsWorld.h"
@@ -109,6 +110,34 @@ namespace PhysicsTest
       if (!BodyFinite(object->m_body))
         return false;
     return true;
+  }
+
+  // A walled bin 12 m wide on the standard floor and `count` spheres and cubes (half sizes 0.25
+  // to 0.5 m, every other one a cube) dropped into it in layers of a hundred, 1.1 m apart.
+  constexpr float kMixedBinWall = 6.0f;  // the walls' inner faces stand this far from the middle
+  inline std::vector<VEK::PhysicsObject*> AddMixedBin(Scene& scene, int count)
+  {
+    scene.AddFloor();
+    const float wall = kMixedBinWall;
+    scene.Add(scene.Make<VEK::Box>(0.5f, wall + 1.0f, 6.0f), V(wall + 0.5f, 0, 5.5f), 0.0f, kFloorGroup);
+    scene.Add(scene.Make<VEK::Box>(0.5f, wall + 1.0f, 6.0f), V(-wall - 0.5f, 0, 5.5f), 0.0f, kFloorGroup);
+    scene.Add(scene.Make<VEK::Box>(wall + 1.0f, 0.5f, 6.0f), V(0, wall + 0.5f, 5.5f), 0.0f, kFloorGroup);
+    scene.Add(scene.Make<VEK::Box>(wall + 1.0f, 0.5f, 6.0f), V(0, -wall - 0.5f, 5.5f), 0.0f, kFloorGroup);
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> size(0.25f, 0.5f), jitter(-0.05f, 0.05f);
+    std::vector<VEK::PhysicsObject*> bodies;
+    for (int i = 0; i < count; ++i)
+    {
+      const int layer = i / 100, cell = i % 100;
+      // Drawn one by one: the order of a call's arguments is the compiler's.
+      const float x = -4.95f + 1.1f * static_cast<float>(cell % 10) + jitter(rng);
+      const float y = -4.95f + 1.1f * static_cast<float>(cell / 10) + jitter(rng);
+      const float s = size(rng);
+      VEK::Collider* shape = i % 2 ? static_cast<VEK::Collider*>(scene.Make<VEK::Box>(s, s, s))
+                                   : static_cast<VEK::Collider*>(scene.Make<VEK::Sphere>(s));
+      bodies.push_back(scene.Add(shape, V(x, y, 1.0f + 1.1f * static_cast<float>(layer)), 1.0f, kBodyGroup));
+    }
+    return bodies;
   }
 
   inline float Speed(const VEK::RigidBody& b) { return std::sqrt(VEK::Dot(b.m_velocity, b.m_velocity)); }

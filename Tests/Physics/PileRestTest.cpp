@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
 #include "PhysicsScene.h"
@@ -16,25 +15,7 @@ using namespace PhysicsTest;
 TEST(PileRest, ASixLayerPileComesToRestWithoutSinkingIntoItself)
 {
   Scene scene;
-  scene.AddFloor();
-  const float wall = 6.0f;
-  scene.Add(scene.Make<VEK::Box>(0.5f, wall + 1.0f, 6.0f), V(wall + 0.5f, 0, 5.5f), 0.0f, kFloorGroup);
-  scene.Add(scene.Make<VEK::Box>(0.5f, wall + 1.0f, 6.0f), V(-wall - 0.5f, 0, 5.5f), 0.0f, kFloorGroup);
-  scene.Add(scene.Make<VEK::Box>(wall + 1.0f, 0.5f, 6.0f), V(0, wall + 0.5f, 5.5f), 0.0f, kFloorGroup);
-  scene.Add(scene.Make<VEK::Box>(wall + 1.0f, 0.5f, 6.0f), V(0, -wall - 0.5f, 5.5f), 0.0f, kFloorGroup);
-  std::mt19937 rng(1234);
-  std::uniform_real_distribution<float> size(0.25f, 0.5f), jitter(-0.05f, 0.05f);
-  std::vector<VEK::PhysicsObject*> bodies;
-  for (int i = 0; i < 600; ++i)
-  {
-    const int layer = i / 100, cell = i % 100;
-    const float x = -4.95f + 1.1f * static_cast<float>(cell % 10) + jitter(rng);
-    const float y = -4.95f + 1.1f * static_cast<float>(cell / 10) + jitter(rng);
-    const float s = size(rng);
-    VEK::Collider* shape = i % 2 ? static_cast<VEK::Collider*>(scene.Make<VEK::Box>(s, s, s))
-                                 : static_cast<VEK::Collider*>(scene.Make<VEK::Sphere>(s));
-    bodies.push_back(scene.Add(shape, V(x, y, 1.0f + 1.1f * static_cast<float>(layer)), 1.0f, kBodyGroup));
-  }
+  const std::vector<VEK::PhysicsObject*> bodies = AddMixedBin(scene, 600);
   const auto asleep = [&bodies] {
     return std::none_of(bodies.begin(), bodies.end(), [](const VEK::PhysicsObject* o) { return o->m_body.m_isAwake; });
   };
@@ -50,7 +31,7 @@ TEST(PileRest, ASixLayerPileComesToRestWithoutSinkingIntoItself)
   for (const VEK::PhysicsObject* o : bodies)
   {
     const Vector3& p = o->m_body.m_position;
-    EXPECT_TRUE(std::fabs(p.x) < wall && std::fabs(p.y) < wall && p.z > 0.0f);
+    EXPECT_TRUE(std::fabs(p.x) < kMixedBinWall && std::fabs(p.y) < kMixedBinWall && p.z > 0.0f);
   }
   EXPECT_TRUE(AllFinite(*scene.world));
 }
