@@ -57,16 +57,18 @@ namespace Glimmerfen
       }
     };
 
-    // Cameras take the screen size and depth range from the running graphics system.
+    // Cameras take the screen size and depth range from the running graphics system. The hooks
+    // outlive it (they are installed once per process), so a camera made once it has shut down
+    // keeps its own defaults, as it does before any graphics system started, without a report.
     class GraphicsCameraSettings : public CameraSettingsSource
     {
     public:
       GraphicsConfig* GetGraphicsConfig() override
       {
-        GraphicsSuperSystem* graphics = Core::GetSuperSystem<GraphicsSuperSystem>();
+        GraphicsSuperSystem* graphics = PublishedSuperSystem<GraphicsSuperSystem>::s_instance;
         return graphics ? graphics->GetGraphicsConfig() : nullptr;
       }
-      Object* GetGraphicsEventSender() override { return Core::GetSuperSystem<GraphicsSuperSystem>(); }
+      Object* GetGraphicsEventSender() override { return PublishedSuperSystem<GraphicsSuperSystem>::s_instance; }
     };
 
     Gpu::D3D11_PRIMITIVE_TOPOLOGY TopologyOf(const MeshResource& mesh)
