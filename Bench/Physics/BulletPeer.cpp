@@ -48,28 +48,28 @@ namespace PhysicsBench
         }
       }
 
-      int Add(const BodySpec& spec) override
+      int Add(const BodySetup& setup) override
       {
-        if (spec.box)
-          m_shapes.push_back(std::make_unique<btBoxShape>(btVector3(spec.half.x, spec.half.y, spec.half.z)));
+        if (setup.box)
+          m_shapes.push_back(std::make_unique<btBoxShape>(btVector3(setup.half.x, setup.half.y, setup.half.z)));
         else
-          m_shapes.push_back(std::make_unique<btSphereShape>(spec.half.x));
+          m_shapes.push_back(std::make_unique<btSphereShape>(setup.half.x));
         btCollisionShape* shape = m_shapes.back().get();
         btVector3 inertia(0, 0, 0);
-        if (spec.mass > 0.0f)
-          shape->calculateLocalInertia(spec.mass, inertia);
+        if (setup.mass > 0.0f)
+          shape->calculateLocalInertia(setup.mass, inertia);
         btTransform start;
         start.setIdentity();
-        start.setOrigin(btVector3(spec.position.x, spec.position.y, spec.position.z));
-        start.setRotation(btQuaternion(btVector3(0, 0, 1), spec.zRotation));
-        btRigidBody::btRigidBodyConstructionInfo info(spec.mass, new btDefaultMotionState(start), shape, inertia);
-        info.m_friction = spec.friction;
-        info.m_restitution = spec.restitution;
+        start.setOrigin(btVector3(setup.position.x, setup.position.y, setup.position.z));
+        start.setRotation(btQuaternion(btVector3(0, 0, 1), setup.zRotation));
+        btRigidBody::btRigidBodyConstructionInfo info(setup.mass, new btDefaultMotionState(start), shape, inertia);
+        info.m_friction = setup.friction;
+        info.m_restitution = setup.restitution;
         const btScalar damping = 1.0f - m_options.damping;
         info.m_linearDamping = damping;
         info.m_angularDamping = damping;
         auto* body = new btRigidBody(info);
-        body->setLinearVelocity(btVector3(spec.velocity.x, spec.velocity.y, spec.velocity.z));
+        body->setLinearVelocity(btVector3(setup.velocity.x, setup.velocity.y, setup.velocity.z));
         if (!m_options.sleeping)
           body->setActivationState(DISABLE_DEACTIVATION);
         else

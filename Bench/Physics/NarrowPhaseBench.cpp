@@ -21,7 +21,7 @@
 
 namespace
 {
-  struct PairSpec
+  struct PairSetup
   {
     float ha[3], hb[3];
     float offset[3];
@@ -29,15 +29,15 @@ namespace
   };
 
   // Boxes of the pile's sizes whose centres are as far apart as the cube test lets through.
-  const std::vector<PairSpec>& Pairs()
+  const std::vector<PairSetup>& Pairs()
   {
-    static const std::vector<PairSpec> pairs = [] {
+    static const std::vector<PairSetup> pairs = [] {
       std::mt19937 rng(5);
       std::uniform_real_distribution<float> size(0.25f, 0.5f), unit(-1.0f, 1.0f), angle(-3.14f, 3.14f);
-      std::vector<PairSpec> out;
+      std::vector<PairSetup> out;
       for (int i = 0; i < 256; ++i)
       {
-        PairSpec p{};
+        PairSetup p{};
         for (int k = 0; k < 3; ++k)
         {
           p.ha[k] = size(rng);
@@ -62,7 +62,7 @@ namespace
     VEK::PreparedShapeReuse() = false;
     std::vector<std::unique_ptr<VEK::Box>> boxes;
     std::vector<VEK::Matrix4> transforms;
-    for (const PairSpec& p : Pairs())
+    for (const PairSetup& p : Pairs())
     {
       boxes.push_back(std::make_unique<VEK::Box>(p.ha[0], p.ha[1], p.ha[2]));
       boxes.push_back(std::make_unique<VEK::Box>(p.hb[0], p.hb[1], p.hb[2]));
@@ -117,7 +117,7 @@ namespace
     std::vector<std::unique_ptr<btBoxShape>> boxes;
     std::vector<btTransform> transforms;
     std::vector<btBoxBoxDetector> detectors;
-    for (const PairSpec& p : Pairs())
+    for (const PairSetup& p : Pairs())
     {
       boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.ha[0], p.ha[1], p.ha[2])));
       boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.hb[0], p.hb[1], p.hb[2])));
@@ -157,7 +157,7 @@ namespace
   {
     std::vector<std::unique_ptr<btBoxShape>> boxes;
     std::vector<btTransform> transforms;
-    for (const PairSpec& p : Pairs())
+    for (const PairSetup& p : Pairs())
     {
       // Bullet's margin lies inside its box's extents; VEK's boxes have none.
       boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.ha[0], p.ha[1], p.ha[2])));

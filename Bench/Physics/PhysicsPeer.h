@@ -12,7 +12,7 @@ namespace PhysicsBench
     float x, y, z;
   };
 
-  struct BodySpec
+  struct BodySetup
   {
     bool box;
     Vec half;      // box half extents; x is the radius of a sphere
@@ -37,7 +37,7 @@ namespace PhysicsBench
   {
   public:
     virtual ~Peer() = default;
-    virtual int Add(const BodySpec& body) = 0;
+    virtual int Add(const BodySetup& body) = 0;
     virtual void Step() = 0;
     virtual Vec Position(int body) const = 0;
     virtual Vec Velocity(int body) const = 0;

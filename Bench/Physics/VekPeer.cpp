@@ -28,28 +28,28 @@ namespace PhysicsBench
       }
       ~VekPeer() override { VEK::PhysicsWorld::Destroy(m_world); }
 
-      int Add(const BodySpec& spec) override
+      int Add(const BodySetup& setup) override
       {
-        if (spec.box)
-          m_colliders.push_back(std::make_unique<VEK::Box>(spec.half.x, spec.half.y, spec.half.z));
+        if (setup.box)
+          m_colliders.push_back(std::make_unique<VEK::Box>(setup.half.x, setup.half.y, setup.half.z));
         else
-          m_colliders.push_back(std::make_unique<VEK::Sphere>(spec.half.x));
-        VEK::PhysicsObject* o = m_world->AddObject(m_colliders.back().get(), V(spec.position), spec.mass);
+          m_colliders.push_back(std::make_unique<VEK::Sphere>(setup.half.x));
+        VEK::PhysicsObject* o = m_world->AddObject(m_colliders.back().get(), V(setup.position), setup.mass);
         VEK::RigidBody& b = o->m_body;
         // Two damping passes per step give the per-second keep factor's square root each.
         b.m_linearDamping = b.m_angularDamping = std::sqrt(m_options.damping);
         b.m_canSleep = m_options.sleeping;
-        b.m_velocity = V(spec.velocity);
-        if (spec.zRotation != 0.0f)
+        b.m_velocity = V(setup.velocity);
+        if (setup.zRotation != 0.0f)
         {
-          b.m_orientation = VEK::QuaternionRotationYawPitchRoll(0.0f, 0.0f, spec.zRotation);
+          b.m_orientation = VEK::QuaternionRotationYawPitchRoll(0.0f, 0.0f, setup.zRotation);
           b.UpdateTransform();
           b.UpdateWorldInertia();
         }
         VEK::ColliderLogic& logic = *o->m_logics[0];
-        logic.m_group = spec.mass == 0.0f ? kStaticGroup : kBodyGroup;
-        logic.m_friction = spec.friction;
-        logic.m_restitution = spec.restitution;
+        logic.m_group = setup.mass == 0.0f ? kStaticGroup : kBodyGroup;
+        logic.m_friction = setup.friction;
+        logic.m_restitution = setup.restitution;
         m_objects.push_back(o);
         return static_cast<int>(m_objects.size()) - 1;
       }

@@ -34,7 +34,7 @@ namespace
   void UseShortcuts(bool on, VEK::PhysicsWorld& world)
   {
     VEK::SeparationShortcuts() = on;
-    VEK::ShapeSpecificSearch() = on;
+    VEK::DedicatedPairSearch() = on;
     VEK::PreparedShapeReuse() = on;
     world.m_sweepPairs = on;
   }

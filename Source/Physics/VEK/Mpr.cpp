@@ -429,7 +429,7 @@ namespace VEK
 
   void MprShape::SupportBothWays(const Vector3& d, Vector3& along, Vector3& against) const
   {
-    if (m_collider->m_type == kSphere && ShapeSpecificSearch())
+    if (m_collider->m_type == kSphere && DedicatedPairSearch())
     {
       // -d has d's length to the bit, so one length serves both ways.
       const float length = Length(d);
@@ -498,7 +498,7 @@ namespace VEK
     }
   }
 
-  bool& ShapeSpecificSearch()
+  bool& DedicatedPairSearch()
   {
     static bool enabled = true;
     return enabled;
@@ -508,7 +508,7 @@ namespace VEK
   {
     if (SeparationShortcuts() && ShapesClearlyApart(s0, s1))
       return MprPortal{};
-    if (ShapeSpecificSearch() && s0.m_collider->m_type == kBox)
+    if (DedicatedPairSearch() && s0.m_collider->m_type == kBox)
     {
       if (s1.m_collider->m_type == kBox)
         return Search<Kind::Box, Kind::Box>(s0, s1);

@@ -130,7 +130,7 @@ namespace VEK
   // supports need no dispatch on the shape, and a sphere's supports both ways share one length
   // (with the same arithmetic, hence the same outcome). Off, every pair takes the search over
   // the general support: the reference it is checked against.
-  bool& ShapeSpecificSearch();
+  bool& DedicatedPairSearch();
 
   struct MprResult
   {

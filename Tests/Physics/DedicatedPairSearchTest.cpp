@@ -87,11 +87,11 @@ namespace
     for (std::size_t i = 0; i < pairs.size(); ++i)
     {
       const VEK::MprShape s0(*pairs[i].first, pairs[i].at0), s1(*pairs[i].second, pairs[i].at1);
-      VEK::ShapeSpecificSearch() = false;
+      VEK::DedicatedPairSearch() = false;
       const VEK::MprPortal general = VEK::MprTest(s0, s1);
-      VEK::ShapeSpecificSearch() = true;
-      const VEK::MprPortal specific = VEK::MprTest(s0, s1);
-      EXPECT_EQ(Difference(general, specific), "") << "pair " << i;
+      VEK::DedicatedPairSearch() = true;
+      const VEK::MprPortal dedicated = VEK::MprTest(s0, s1);
+      EXPECT_EQ(Difference(general, dedicated), "") << "pair " << i;
       (general.hit ? tally.hits : tally.misses) += 1;
     }
     VEK::SeparationShortcuts() = true;
@@ -99,7 +99,7 @@ namespace
   }
 }
 
-TEST(ShapeSpecificSearch, BoxPairsEndOnTheGeneralSearchsPortal)
+TEST(DedicatedPairSearch, BoxPairsEndOnTheGeneralSearchsPortal)
 {
   const std::vector<Pair> pairs = Pairs(false);
   for (bool shortcuts : {true, false})
@@ -111,7 +111,7 @@ TEST(ShapeSpecificSearch, BoxPairsEndOnTheGeneralSearchsPortal)
   }
 }
 
-TEST(ShapeSpecificSearch, BoxSpherePairsEndOnTheGeneralSearchsPortal)
+TEST(DedicatedPairSearch, BoxSpherePairsEndOnTheGeneralSearchsPortal)
 {
   const std::vector<Pair> pairs = Pairs(true);
   for (bool shortcuts : {true, false})
@@ -122,7 +122,7 @@ TEST(ShapeSpecificSearch, BoxSpherePairsEndOnTheGeneralSearchsPortal)
   }
 }
 
-TEST(ShapeSpecificSearch, ASpheresSupportsBothWaysAreItsTwoSingleSupports)
+TEST(DedicatedPairSearch, ASpheresSupportsBothWaysAreItsTwoSingleSupports)
 {
   std::mt19937 rng(6);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -139,9 +139,9 @@ TEST(ShapeSpecificSearch, ASpheresSupportsBothWaysAreItsTwoSingleSupports)
     {
       Vector3 along, against, plainAlong, plainAgainst;
       shape.SupportBothWays(d, along, against);
-      VEK::ShapeSpecificSearch() = false;
+      VEK::DedicatedPairSearch() = false;
       shape.SupportBothWays(d, plainAlong, plainAgainst);
-      VEK::ShapeSpecificSearch() = true;
+      VEK::DedicatedPairSearch() = true;
       EXPECT_TRUE(SameBits(along, plainAlong)) << "trial " << trial;
       EXPECT_TRUE(SameBits(against, plainAgainst)) << "trial " << trial;
       ++compared;
