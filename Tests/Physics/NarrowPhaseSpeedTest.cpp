@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -17,20 +16,6 @@ using namespace PhysicsTest;
 
 namespace
 {
-  void Put(std::vector<std::uint32_t>& trace, float f)
-  {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof(bits));
-    trace.push_back(bits);
-  }
-
-  void Put(std::vector<std::uint32_t>& trace, const Vector3& v)
-  {
-    Put(trace, v.x);
-    Put(trace, v.y);
-    Put(trace, v.z);
-  }
-
   void UseShortcuts(bool on, VEK::PhysicsWorld& world)
   {
     VEK::SeparationShortcuts() = on;

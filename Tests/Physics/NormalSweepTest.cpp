@@ -27,11 +27,6 @@ namespace
     return scene.Add(scene.Make<VEK::Box>(0.5f, 0.5f, 0.5f), V(0, 0, z), 1.0f, kBodyGroup, friction);
   }
 
-  bool AllAsleep(const std::vector<VEK::PhysicsObject*>& bodies)
-  {
-    return std::none_of(bodies.begin(), bodies.end(), [](const VEK::PhysicsObject* o) { return o->m_body.m_isAwake; });
-  }
-
   float DeepestContact(const VEK::PhysicsWorld& world)
   {
     float deepest = 0.0f;

@@ -2,6 +2,8 @@
 // Shared scene set-up for the physics suites: a world that owns its colliders, the standard
 // floor, and a check that no body field has gone non-finite.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -138,6 +140,29 @@ namespace PhysicsTest
       bodies.push_back(scene.Add(shape, V(x, y, 1.0f + 1.1f * static_cast<float>(layer)), 1.0f, kBodyGroup));
     }
     return bodies;
+  }
+
+  inline bool AllAsleep(const std::vector<VEK::PhysicsObject*>& bodies)
+  {
+    for (const VEK::PhysicsObject* o : bodies)
+      if (o->m_body.m_isAwake)
+        return false;
+    return true;
+  }
+
+  // A trace of a run's floats by their bits, for runs that must match to the last bit.
+  inline void Put(std::vector<std::uint32_t>& trace, float f)
+  {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    trace.push_back(bits);
+  }
+
+  inline void Put(std::vector<std::uint32_t>& trace, const Vector3& v)
+  {
+    Put(trace, v.x);
+    Put(trace, v.y);
+    Put(trace, v.z);
   }
 
   inline float Speed(const VEK::RigidBody& b) { return std::sqrt(VEK::Dot(b.m_velocity, b.m_velocity)); }

@@ -4,7 +4,6 @@
 // behind contacts that reported 1 cm, and the pile was still churning after 100 s.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "PhysicsScene.h"
@@ -16,14 +15,11 @@ TEST(PileRest, ASixLayerPileComesToRestWithoutSinkingIntoItself)
 {
   Scene scene;
   const std::vector<VEK::PhysicsObject*> bodies = AddMixedBin(scene, 600);
-  const auto asleep = [&bodies] {
-    return std::none_of(bodies.begin(), bodies.end(), [](const VEK::PhysicsObject* o) { return o->m_body.m_isAwake; });
-  };
   int rest = -1;
   for (int step = 1; step <= 3125 && rest < 0; ++step)  // 50 s
   {
     scene.Step();
-    if (asleep())
+    if (AllAsleep(bodies))
       rest = step;
   }
   ASSERT_GT(rest, 0) << "the pile did not come to rest within 50 s";

@@ -4,7 +4,6 @@
 // for bodies woken onto manifolds that were left alone.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "PhysicsScene.h"
@@ -21,20 +20,6 @@ namespace
     int settledBodySteps = 0;
     int asleepBeforeDrop = 0;
   };
-
-  void Put(std::vector<std::uint32_t>& trace, float f)
-  {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof(bits));
-    trace.push_back(bits);
-  }
-
-  void Put(std::vector<std::uint32_t>& trace, const Vector3& v)
-  {
-    Put(trace, v.x);
-    Put(trace, v.y);
-    Put(trace, v.z);
-  }
 
   Outcome Simulate(bool shortcuts)
   {

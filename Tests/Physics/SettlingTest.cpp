@@ -21,14 +21,6 @@ namespace
                                 kBodyGroup));
     return boxes;
   }
-
-  bool AllAsleep(const std::vector<VEK::PhysicsObject*>& bodies)
-  {
-    for (const VEK::PhysicsObject* o : bodies)
-      if (o->m_body.m_isAwake)
-        return false;
-    return true;
-  }
 }
 
 // Five one-metre cubes dropped onto each other across 1 mm gaps stand straight and fall asleep.
