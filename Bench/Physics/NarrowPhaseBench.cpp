@@ -112,15 +112,21 @@ namespace
   };
 
   // Bullet's world hands box pairs to btBoxBoxCollisionAlgorithm, which runs this detector.
-  void BulletBoxBox(benchmark::State& state)
+  // The pairs as Bullet boxes, two boxes and two transforms a pair, the first at the origin.
+  // Bullet's margin lies inside its box's extents; VEK's boxes have none.
+  struct BulletPairs
   {
     std::vector<std::unique_ptr<btBoxShape>> boxes;
     std::vector<btTransform> transforms;
-    std::vector<btBoxBoxDetector> detectors;
+  };
+
+  BulletPairs MakeBulletPairs()
+  {
+    BulletPairs out;
     for (const PairSetup& p : Pairs())
     {
-      boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.ha[0], p.ha[1], p.ha[2])));
-      boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.hb[0], p.hb[1], p.hb[2])));
+      out.boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.ha[0], p.ha[1], p.ha[2])));
+      out.boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.hb[0], p.hb[1], p.hb[2])));
       btTransform a, b;
       a.setIdentity();
       b.setIdentity();
@@ -128,9 +134,18 @@ namespace
       btQuaternion q;
       q.setEulerZYX(p.roll, p.pitch, p.yaw);
       b.setRotation(q);
-      transforms.push_back(a);
-      transforms.push_back(b);
+      out.transforms.push_back(a);
+      out.transforms.push_back(b);
     }
+    return out;
+  }
+
+  void BulletBoxBox(benchmark::State& state)
+  {
+    const BulletPairs pairs = MakeBulletPairs();
+    const auto& boxes = pairs.boxes;
+    const auto& transforms = pairs.transforms;
+    std::vector<btBoxBoxDetector> detectors;
     for (std::size_t k = 0; k < Pairs().size(); ++k)
       detectors.emplace_back(boxes[2 * k].get(), boxes[2 * k + 1].get());
     int hits = 0;
@@ -155,23 +170,9 @@ namespace
 
   void BulletGjkEpa(benchmark::State& state)
   {
-    std::vector<std::unique_ptr<btBoxShape>> boxes;
-    std::vector<btTransform> transforms;
-    for (const PairSetup& p : Pairs())
-    {
-      // Bullet's margin lies inside its box's extents; VEK's boxes have none.
-      boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.ha[0], p.ha[1], p.ha[2])));
-      boxes.push_back(std::make_unique<btBoxShape>(btVector3(p.hb[0], p.hb[1], p.hb[2])));
-      btTransform a, b;
-      a.setIdentity();
-      b.setIdentity();
-      b.setOrigin(btVector3(p.offset[0], p.offset[1], p.offset[2]));
-      btQuaternion q;
-      q.setEulerZYX(p.roll, p.pitch, p.yaw);
-      b.setRotation(q);
-      transforms.push_back(a);
-      transforms.push_back(b);
-    }
+    const BulletPairs pairs = MakeBulletPairs();
+    const auto& boxes = pairs.boxes;
+    const auto& transforms = pairs.transforms;
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
     std::vector<btGjkPairDetector> detectors;
