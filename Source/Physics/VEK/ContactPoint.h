@@ -33,6 +33,9 @@ namespace VEK
     Vector3 m_jacobian[4];
     Vector3 m_tangentJacobian[2][4];
     float m_tangentK[2] = {0.0f, 0.0f};
+    // Whether each friction row's Jacobian is finite, taken when the rows are worked out rather
+    // than by every pass.
+    bool m_tangentFinite[2] = {false, false};
     // Friction impulses along the two tangents accumulated within the step.
     float m_frictionImpulse[2] = {0.0f, 0.0f};
     Collider* m_colliderA = nullptr;

@@ -241,6 +241,7 @@ namespace VEK
       for (int k = 0; k < 2; ++k)
       {
         TangentJacobian(p, p.m_tangents[k], p.m_tangentJacobian[k]);
+        p.m_tangentFinite[k] = Finite(p.m_tangentJacobian[k]);
         p.m_tangentK[k] = EffectiveMassInverse(p.m_tangentJacobian[k], *p.m_bodyA, *p.m_bodyB);
       }
     }
@@ -267,7 +268,7 @@ namespace VEK
       const float old = p.m_frictionImpulse[tangent];
       const float total = std::clamp(old + lambda, -limit, limit);
       lambda = total - old;
-      if (!std::isfinite(lambda) || !std::isfinite(k) || !Finite(j))
+      if (!std::isfinite(lambda) || !std::isfinite(k) || !p.m_tangentFinite[tangent])
         return;
       p.m_frictionImpulse[tangent] = total;
       Apply(j, lambda, a, b);

@@ -134,11 +134,12 @@ namespace VEK
         for (std::size_t j = i + 1; j < n; ++j)
           visit(m_objects[i], m_objects[j]);
     }
-    // Resting manifolds take no part in the solve; picked out once, in their order, they are not
-    // looked at again by every pass.
+    // Resting manifolds take no part in the solve, nor do those holding no point this step (half
+    // of a pile's: pairs whose curved contact was let go and not found again); picked out once,
+    // in their order, they are not looked at again by every pass.
     m_solving.clear();
     for (ContactManifold* manifold : active)
-      if (!manifold->AtRest())
+      if (manifold->PointCount() > 0 && !manifold->AtRest())
         m_solving.push_back(manifold);
     for (ContactManifold* manifold : m_solving)
       manifold->MeasureApproach();
