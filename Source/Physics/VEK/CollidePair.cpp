@@ -192,10 +192,14 @@ namespace VEK
       r.pointOn0 = Add(r.pointOn1, Scale(r.normal, overlap));
     }
 
-    // A sphere whose centre lies outside a box touches it at the box's point closest to the
-    // centre, and is as deep as its radius reaches past that point. The portal only approaches
-    // that: a sphere 8 cm into a box's edge was given 1 cm and pressed on into the box.
-    void SphereOutsideBox(const MprShape& box, const MprShape& sphere, float radius, MprResult& r)
+    // A sphere whose centre lies outside a box overlaps it when the box's point closest to the
+    // centre lies nearer than the radius, and touches it there, as deep as the radius reaches
+    // past that point. The portal search only approaches this: in a pile it missed spheres a few
+    // millimetres into a box and held others a few millimetres clear of one, and it gave a
+    // sphere 8 cm into a box's edge 1 cm, so that the sphere pressed on into the box. Returns
+    // false, leaving the pair to the portal search, when the centre lies inside the box.
+    bool SphereOutsideBox(const Side& s0, const MprShape& box, const Side& s1, const MprShape& sphere, Response rule,
+                          ContactCache* cache)
     {
       const Vector3 offset = Sub(sphere.m_centre, box.m_centre);
       Vector3 closest = box.m_centre;
@@ -206,10 +210,23 @@ namespace VEK
       }
       const Vector3 gap = Sub(sphere.m_centre, closest);
       const float distance = Length(gap);
-      if (!(distance > 1e-6f) || !(distance < radius))
-        return;
-      r.normal = Scale(gap, 1.0f / distance);
-      r.depth = radius - distance;
+      if (!(distance > 1e-6f))
+        return false;
+      const float radius = static_cast<const Sphere*>(s1.collider())->Radius();
+      if (!(distance < radius))
+        return true;
+      RecordOverlap(s0, s1);
+      if (!Responds(rule, s0, s1))
+        return true;
+      const Vector3 normal = Scale(gap, 1.0f / distance);
+      const float depth = radius - distance;
+      const Vector3 pointOn1 = Sub(sphere.m_centre, Scale(normal, radius));
+      const Vector3 pointOn0 = Add(pointOn1, Scale(normal, depth));
+      if (!IsFinite(pointOn0) || !IsFinite(normal) || !std::isfinite(depth))
+        return true;
+      Contact(s0, s1, pointOn0, normal, depth, cache);
+      Contact(s0, s1, pointOn1, normal, depth, cache);
+      return true;
     }
 
     // The portal's direction comes from whichever way its ray through the origin left the
@@ -281,6 +298,8 @@ namespace VEK
     void TestShapes(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1, Response rule,
                     ContactCache* cache)
     {
+      if (s0.collider()->m_type == kBox && s1.collider()->m_type == kSphere && SphereOutsideBox(s0, shape0, s1, shape1, rule, cache))
+        return;
       const MprPortal portal = MprTest(shape0, shape1);
       if (!portal.hit)
         return;
@@ -297,8 +316,6 @@ namespace VEK
       if (s1.collider()->m_type == kSphere)
       {
         const float radius = static_cast<const Sphere*>(s1.collider())->Radius();
-        if (s0.collider()->m_type == kBox)
-          SphereOutsideBox(shape0, shape1, radius, r);
         r.pointOn1 = Sub(shape1.m_centre, Scale(r.normal, radius));
         r.pointOn0 = Add(r.pointOn1, Scale(r.normal, r.depth));
       }
