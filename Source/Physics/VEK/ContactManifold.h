@@ -1,6 +1,7 @@
 #pragma once
 // Up to four persistent contact points between two (body, collider) keys.
 #include "Physics/VEK/ContactPoint.h"
+#include "Physics/VEK/SolverLanes.h"
 
 namespace VEK
 {
@@ -40,6 +41,8 @@ namespace VEK
     Vector3 m_foundPoints[4];
     // Slots a curved contact was let go from at this step's validation.
     bool m_released[4];
+    // Each slot's rows for this step, packed when they are worked out (see SolverLanes.h).
+    PackedRows m_packed[4];
 
   private:
     void Store(int slot, const ContactPoint& contact, bool refound = false);

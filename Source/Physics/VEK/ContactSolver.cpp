@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "Physics/VEK/ContactManifold.h"
+#include "Physics/VEK/SolverLanes.h"
 
 namespace VEK
 {
   namespace
   {
-    constexpr int kPasses = 5;
     constexpr float kBiasFactor = 0.2f;
     constexpr float kSlop = 0.01f;
     // Below this approach speed a contact does not bounce. A body resting under gravity closes
@@ -31,97 +31,82 @@ namespace VEK
       Vector3 j[4];
     };
 
-    // The rows of a manifold read and change only its two bodies' velocities. Copied out once
-    // per manifold and pass and written back at its end, the sweeps work on values the compiler
-    // keeps at hand instead of reaching through each point's body pointers at every row; the
-    // arithmetic and its order are those of the rows on the bodies themselves.
-    struct SolverBody
-    {
-      explicit SolverBody(const RigidBody& body)
-        : m_axisInverseMass(body.m_axisInverseMass),
-          m_velocity(body.m_velocity),
-          m_angularVelocity(body.m_angularVelocity),
-          m_pushVelocity(body.m_pushVelocity),
-          m_pushAngularVelocity(body.m_pushAngularVelocity),
-          m_isAwake(body.m_isAwake)
-      {
-        for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 3; ++c)
-            m_inverseWorldInertia[r][c] = El(body.m_inverseWorldInertiaTensor, r, c);
-      }
-
-      void StoreTo(RigidBody& body) const
-      {
-        body.m_velocity = m_velocity;
-        body.m_angularVelocity = m_angularVelocity;
-        body.m_pushVelocity = m_pushVelocity;
-        body.m_pushAngularVelocity = m_pushAngularVelocity;
-        body.m_isAwake = m_isAwake;
-      }
-
-      Vector3 m_axisInverseMass;
-      Vector3 m_velocity;
-      Vector3 m_angularVelocity;
-      Vector3 m_pushVelocity;
-      Vector3 m_pushAngularVelocity;
-      float m_inverseWorldInertia[3][3];
-      bool m_isAwake;
-    };
-
-    const Matrix4& InverseInertia(const RigidBody& body) { return body.m_inverseWorldInertiaTensor; }
-    const SolverBody& InverseInertia(const SolverBody& body) { return body; }
-
-    using VEK::Rotate3;
-    // The row functions that take bodies are forced inline: called, they would take the body
-    // copies by address and keep them in memory, which is what the copies are there to avoid.
-    [[gnu::always_inline]] inline Vector3 Rotate3(const SolverBody& body, const Vector3& v)
-    {
-      const auto& m = body.m_inverseWorldInertia;
-      return Vec(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-                 m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
-    }
-
-    template <class Body>
-    [[gnu::always_inline]] inline float JV(const Vector3 j[4], const Body& a, const Body& b)
+    // The rows on the bodies themselves: the reference path, the warm start and the measures
+    // taken once per step.
+    float JV(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
     {
       return Dot(j[0], a.m_velocity) + Dot(j[1], a.m_angularVelocity) + Dot(j[2], b.m_velocity) + Dot(j[3], b.m_angularVelocity);
     }
 
-    template <class Body>
-    [[gnu::always_inline]] inline float EffectiveMassInverse(const Vector3 j[4], const Body& a, const Body& b)
+    float EffectiveMassInverse(const Vector3 j[4], const RigidBody& a, const RigidBody& b)
     {
       const Vector3& ma = a.m_axisInverseMass;
       const Vector3& mb = b.m_axisInverseMass;
       return j[0].x * j[0].x * ma.x + j[0].y * j[0].y * ma.y + j[0].z * j[0].z * ma.z +
-             Dot(j[1], Rotate3(InverseInertia(a), j[1])) + j[2].x * j[2].x * mb.x + j[2].y * j[2].y * mb.y +
-             j[2].z * j[2].z * mb.z + Dot(j[3], Rotate3(InverseInertia(b), j[3]));
+             Dot(j[1], Rotate3(a.m_inverseWorldInertiaTensor, j[1])) + j[2].x * j[2].x * mb.x + j[2].y * j[2].y * mb.y +
+             j[2].z * j[2].z * mb.z + Dot(j[3], Rotate3(b.m_inverseWorldInertiaTensor, j[3]));
     }
 
-    template <class Body>
-    [[gnu::always_inline]] inline void Apply(const Vector3 j[4], float lambda, Body& a, Body& b)
+    void Apply(const Vector3 j[4], float lambda, RigidBody& a, RigidBody& b)
     {
       a.m_isAwake = true;
       b.m_isAwake = true;
       a.m_velocity = Add(a.m_velocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
-      a.m_angularVelocity = Add(a.m_angularVelocity, Rotate3(InverseInertia(a), Scale(j[1], lambda)));
+      a.m_angularVelocity = Add(a.m_angularVelocity, Rotate3(a.m_inverseWorldInertiaTensor, Scale(j[1], lambda)));
       b.m_velocity = Add(b.m_velocity, MulEach(b.m_axisInverseMass, Scale(j[2], lambda)));
-      b.m_angularVelocity = Add(b.m_angularVelocity, Rotate3(InverseInertia(b), Scale(j[3], lambda)));
+      b.m_angularVelocity = Add(b.m_angularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
     }
 
-    template <class Body>
-    [[gnu::always_inline]] inline float PushJV(const Vector3 j[4], const Body& a, const Body& b)
+    // The row functions below take a point's Jacobian both as it is kept and packed, and the
+    // bodies either as they are or as lane copies; these pick the form that goes with the bodies.
+    // Those on lane copies are forced inline: called, they would take the copies by address and
+    // keep them in memory, which is what the copies are there to avoid.
+    float JV(const Vector3 j[4], const PackedJacobian&, const RigidBody& a, const RigidBody& b) { return JV(j, a, b); }
+
+    [[gnu::always_inline]] inline float JV(const Vector3*, const PackedJacobian& j, const LaneBody& a, const LaneBody& b)
+    {
+      return Dot4(j, a.m_velocity, a.m_angularVelocity, b.m_velocity, b.m_angularVelocity);
+    }
+
+    void Apply(const Vector3 j[4], const PackedJacobian&, float lambda, RigidBody& a, RigidBody& b) { Apply(j, lambda, a, b); }
+
+    [[gnu::always_inline]] inline void Apply(const Vector3*, const PackedJacobian& j, float lambda, LaneBody& a, LaneBody& b)
+    {
+      a.m_isAwake = true;
+      b.m_isAwake = true;
+      const __m128 l = _mm_set1_ps(lambda);
+      a.m_velocity = _mm_add_ps(a.m_velocity, _mm_mul_ps(a.m_axisInverseMass, _mm_mul_ps(j.Part(0), l)));
+      a.m_angularVelocity = _mm_add_ps(a.m_angularVelocity, Rotate3(a, _mm_mul_ps(j.Part(1), l)));
+      b.m_velocity = _mm_add_ps(b.m_velocity, _mm_mul_ps(b.m_axisInverseMass, _mm_mul_ps(j.Part(2), l)));
+      b.m_angularVelocity = _mm_add_ps(b.m_angularVelocity, Rotate3(b, _mm_mul_ps(j.Part(3), l)));
+    }
+
+    float PushJV(const Vector3 j[4], const PackedJacobian&, const RigidBody& a, const RigidBody& b)
     {
       return Dot(j[0], a.m_pushVelocity) + Dot(j[1], a.m_pushAngularVelocity) + Dot(j[2], b.m_pushVelocity) +
              Dot(j[3], b.m_pushAngularVelocity);
     }
 
-    template <class Body>
-    [[gnu::always_inline]] inline void ApplyPush(const Vector3 j[4], float lambda, Body& a, Body& b)
+    [[gnu::always_inline]] inline float PushJV(const Vector3*, const PackedJacobian& j, const LaneBody& a, const LaneBody& b)
+    {
+      return Dot4(j, a.m_pushVelocity, a.m_pushAngularVelocity, b.m_pushVelocity, b.m_pushAngularVelocity);
+    }
+
+    void ApplyPush(const Vector3 j[4], const PackedJacobian&, float lambda, RigidBody& a, RigidBody& b)
     {
       a.m_pushVelocity = Add(a.m_pushVelocity, MulEach(a.m_axisInverseMass, Scale(j[0], lambda)));
-      a.m_pushAngularVelocity = Add(a.m_pushAngularVelocity, Rotate3(InverseInertia(a), Scale(j[1], lambda)));
+      a.m_pushAngularVelocity = Add(a.m_pushAngularVelocity, Rotate3(a.m_inverseWorldInertiaTensor, Scale(j[1], lambda)));
       b.m_pushVelocity = Add(b.m_pushVelocity, MulEach(b.m_axisInverseMass, Scale(j[2], lambda)));
-      b.m_pushAngularVelocity = Add(b.m_pushAngularVelocity, Rotate3(InverseInertia(b), Scale(j[3], lambda)));
+      b.m_pushAngularVelocity = Add(b.m_pushAngularVelocity, Rotate3(b.m_inverseWorldInertiaTensor, Scale(j[3], lambda)));
+    }
+
+    [[gnu::always_inline]] inline void ApplyPush(const Vector3*, const PackedJacobian& j, float lambda, LaneBody& a, LaneBody& b)
+    {
+      const __m128 l = _mm_set1_ps(lambda);
+      a.m_pushVelocity = _mm_add_ps(a.m_pushVelocity, _mm_mul_ps(a.m_axisInverseMass, _mm_mul_ps(j.Part(0), l)));
+      a.m_pushAngularVelocity = _mm_add_ps(a.m_pushAngularVelocity, Rotate3(a, _mm_mul_ps(j.Part(1), l)));
+      b.m_pushVelocity = _mm_add_ps(b.m_pushVelocity, _mm_mul_ps(b.m_axisInverseMass, _mm_mul_ps(j.Part(2), l)));
+      b.m_pushAngularVelocity = _mm_add_ps(b.m_pushAngularVelocity, Rotate3(b, _mm_mul_ps(j.Part(3), l)));
     }
 
     // The push of one point: a fifth of its overlap beyond the slop per step, solved like the
@@ -131,10 +116,10 @@ namespace VEK
     // the velocities strong enough to hold them would throw every deep impact far higher than
     // its restitution and make resting stacks hop.
     template <class Body>
-    [[gnu::always_inline]] inline void SolvePush(ContactPoint& p, float k, float dt, Body& a, Body& b)
+    [[gnu::always_inline]] inline void SolvePush(ContactPoint& p, const PackedJacobian& packed, float k, float dt, Body& a, Body& b)
     {
       const float target = (kBiasFactor / dt) * std::max(p.m_depth - kSlop, 0.0f);
-      const float lambda = (target - PushJV(p.m_jacobian, a, b)) / k;
+      const float lambda = (target - PushJV(p.m_jacobian, packed, a, b)) / k;
       const float old = p.m_pushImpulse;
       const float accumulated = std::max(old + lambda, 0.0f);
       const float delta = accumulated - old;
@@ -144,7 +129,7 @@ namespace VEK
       if (!std::isfinite(delta) || (delta == 0.0f && SolverRowReuse()))
         return;
       p.m_pushImpulse = accumulated;
-      ApplyPush(p.m_jacobian, delta, a, b);
+      ApplyPush(p.m_jacobian, packed, delta, a, b);
     }
 
     bool Finite(const Vector3 j[4])
@@ -177,7 +162,7 @@ namespace VEK
 
     // Solves one normal row; returns by how much it changed the point's normal speed.
     template <class Body>
-    [[gnu::always_inline]] inline float SolveNormal(ContactPoint& p, float dt, bool worked, Body& a, Body& b)
+    [[gnu::always_inline]] inline float SolveNormal(ContactPoint& p, PackedRows& packed, float dt, bool worked, Body& a, Body& b)
     {
       if (!p.m_rowsReady && !worked)
       {
@@ -189,6 +174,7 @@ namespace VEK
         if (!p.m_refreshed || !SolverRowReuse())
           Refresh(p);
         NormalJacobian(p, p.m_jacobian);
+        packed.normal.Pack(p.m_jacobian);
         const float k = EffectiveMassInverse(p.m_jacobian, *p.m_bodyA, *p.m_bodyB);
         p.m_normalK = k;
         if (k > 0.0f && std::isfinite(k))
@@ -205,7 +191,7 @@ namespace VEK
       // what the last one gave, and almost no bounce would be left after the five passes.
       const float approach = p.m_relativeNormalVelocity;
       const float bounce = approach < -kRestitutionThreshold ? e * approach : 0.0f;
-      const float lambda = -(JV(p.m_jacobian, a, b) + bounce + p.m_bias) / k;
+      const float lambda = -(JV(p.m_jacobian, packed.normal, a, b) + bounce + p.m_bias) / k;
       const float old = p.m_accumulatedImpulse;
       float accumulated = old + lambda;
       float delta;
@@ -219,9 +205,9 @@ namespace VEK
       p.m_accumulatedImpulse = accumulated;
       if (!std::isfinite(delta))
         return 0.0f;
-      Apply(p.m_jacobian, delta, a, b);
+      Apply(p.m_jacobian, packed.normal, delta, a, b);
       p.m_lastImpulse = accumulated;
-      SolvePush(p, k, dt, a, b);
+      SolvePush(p, packed.normal, k, dt, a, b);
       return std::fabs(delta) * k;
     }
 
@@ -236,25 +222,27 @@ namespace VEK
     }
 
     // The two friction rows' Jacobians and effective masses, along the point's tangents.
-    void PrepareFriction(ContactPoint& p)
+    void PrepareFriction(ContactPoint& p, PackedRows& packed)
     {
       for (int k = 0; k < 2; ++k)
       {
         TangentJacobian(p, p.m_tangents[k], p.m_tangentJacobian[k]);
+        packed.tangents[k].Pack(p.m_tangentJacobian[k]);
         p.m_tangentFinite[k] = Finite(p.m_tangentJacobian[k]);
         p.m_tangentK[k] = EffectiveMassInverse(p.m_tangentJacobian[k], *p.m_bodyA, *p.m_bodyB);
       }
     }
 
     template <class Body>
-    [[gnu::always_inline]] inline void SolveFriction(ContactPoint& p, int tangent, Body& a, Body& b)
+    [[gnu::always_inline]] inline void SolveFriction(ContactPoint& p, const PackedRows& packed, int tangent, Body& a, Body& b)
     {
       const Vector3 (&j)[4] = p.m_tangentJacobian[tangent];
+      const PackedJacobian& lanes = packed.tangents[tangent];
       const float k = p.m_tangentK[tangent];
       float lambda = 0.0f;
       if (k != 0.0f)
       {
-        lambda = -JV(j, a, b) / k;
+        lambda = -JV(j, lanes, a, b) / k;
         if (std::isnan(lambda))
           lambda = 0.0f;
       }
@@ -271,7 +259,7 @@ namespace VEK
       if (!std::isfinite(lambda) || !std::isfinite(k) || !p.m_tangentFinite[tangent])
         return;
       p.m_frictionImpulse[tangent] = total;
-      Apply(j, lambda, a, b);
+      Apply(j, lanes, lambda, a, b);
     }
   }
 
@@ -293,7 +281,7 @@ namespace VEK
             continue;
           ContactPoint& p = m.m_slots[i];
           auto [a, b] = sides(p);
-          change = std::max(change, SolveNormal(p, dt, worked, a, b));
+          change = std::max(change, SolveNormal(p, m.m_packed[i], dt, worked, a, b));
         }
         if (!(change > kSweepTolerance))
           break;
@@ -304,12 +292,12 @@ namespace VEK
           continue;
         ContactPoint& p = m.m_slots[i];
         if (!p.m_rowsReady)
-          PrepareFriction(p);
+          PrepareFriction(p, m.m_packed[i]);
         p.m_rowsReady = SolverRowReuse();
         p.m_refreshed = false;
         auto [a, b] = sides(p);
-        SolveFriction(p, 0, a, b);
-        SolveFriction(p, 1, a, b);
+        SolveFriction(p, m.m_packed[i], 0, a, b);
+        SolveFriction(p, m.m_packed[i], 1, a, b);
       }
     }
   }
@@ -410,9 +398,9 @@ namespace VEK
       SolveSlots(*this, dt, [](ContactPoint& p) { return std::pair<RigidBody&, RigidBody&>(*p.m_bodyA, *p.m_bodyB); });
       return;
     }
-    SolverBody a(*bodyA);
-    SolverBody b(*bodyB);
-    SolveSlots(*this, dt, [&a, &b](ContactPoint&) { return std::pair<SolverBody&, SolverBody&>(a, b); });
+    LaneBody a(*bodyA);
+    LaneBody b(*bodyB);
+    SolveSlots(*this, dt, [&a, &b](ContactPoint&) { return std::pair<LaneBody&, LaneBody&>(a, b); });
     a.StoreTo(*bodyA);
     b.StoreTo(*bodyB);
   }
