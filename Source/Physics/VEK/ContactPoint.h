@@ -6,13 +6,12 @@
 
 namespace VEK
 {
-  // What the solver's rows read and change at every pass comes first, together, so that a pass
-  // touches as few of a point's cache lines as it can; what only the first pass of a step or the
-  // contact search uses follows.
-  struct ContactPoint
+  // What the solver's rows read and change at every pass comes first, together in the point's
+  // first cache line, so that a pass touches as few of a point's lines as it can (the rows' packed
+  // Jacobians are kept by the manifold); what only the first pass of a step or the contact
+  // search uses follows.
+  struct alignas(64) ContactPoint
   {
-    RigidBody* m_bodyA = nullptr;
-    RigidBody* m_bodyB = nullptr;
     // Positive when overlapping.
     float m_depth = 0.0f;
     float m_normalK = 0.0f;
@@ -23,26 +22,28 @@ namespace VEK
     // The push out of the overlap accumulated within the step (it never goes below 0).
     float m_pushImpulse = 0.0f;
     float m_friction = 0.0f;
+    float m_bias = 0.0f;
+    float m_tangentK[2] = {0.0f, 0.0f};
+    // Friction impulses along the two tangents accumulated within the step.
+    float m_frictionImpulse[2] = {0.0f, 0.0f};
     // This step's rows, worked out by its first solver pass and kept for the others: the bodies
     // do not move between passes, so every pass would work out the same values again.
     bool m_rowsReady = false;
     // Whether the values below that the bodies' positions fix were worked out for this step and
     // not yet taken by its first pass.
     bool m_refreshed = false;
-    // Linear A, angular A, linear B, angular B.
-    Vector3 m_jacobian[4];
-    Vector3 m_tangentJacobian[2][4];
-    float m_tangentK[2] = {0.0f, 0.0f};
     // Whether each friction row's Jacobian is finite, taken when the rows are worked out rather
     // than by every pass.
     bool m_tangentFinite[2] = {false, false};
-    // Friction impulses along the two tangents accumulated within the step.
-    float m_frictionImpulse[2] = {0.0f, 0.0f};
+    RigidBody* m_bodyA = nullptr;
+    RigidBody* m_bodyB = nullptr;
+    // Linear A, angular A, linear B, angular B.
+    Vector3 m_jacobian[4];
+    Vector3 m_tangentJacobian[2][4];
     Collider* m_colliderA = nullptr;
     ColliderLogic* m_logicA = nullptr;
     Collider* m_colliderB = nullptr;
     ColliderLogic* m_logicB = nullptr;
-    float m_bias = 0.0f;
     float m_effectiveMass = 0.0f;
     Vector3 m_point;
     // Unit length, from side A toward side B.

@@ -25,18 +25,24 @@ namespace VEK
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
   }
 
-  // A point's row Jacobian (linear A, angular A, linear B, angular B) packed four floats to a
-  // part, as the rows read it at every pass.
+  // A point's row Jacobian packed four floats to a part, as the rows read it at every pass. Of
+  // its four parts (linear A, angular A, linear B, angular B) the first is the third negated,
+  // to the bit (the normal or tangent and its negation), so it is not kept.
   struct alignas(16) PackedJacobian
   {
-    float parts[4][4];
+    float parts[3][4];
 
     void Pack(const Vector3 (&j)[4])
     {
-      for (int k = 0; k < 4; ++k)
-        _mm_store_ps(parts[k], Lanes(j[k]));
+      for (int k = 1; k < 4; ++k)
+        _mm_store_ps(parts[k - 1], Lanes(j[k]));
     }
-    __m128 Part(int k) const { return _mm_load_ps(parts[k]); }
+    __m128 Part(int k) const
+    {
+      if (k == 0)
+        return _mm_xor_ps(_mm_load_ps(parts[1]), _mm_set1_ps(-0.0f));
+      return _mm_load_ps(parts[k - 1]);
+    }
   };
 
   // The packed Jacobians of a point's three rows.
