@@ -2,7 +2,9 @@
 // lever arms, tangents and combined coefficients once per step and skips pushes of nothing. A pile
 // of turned boxes and spheres on a floor, with a stack in it, runs bit for bit as it does when
 // every row works all of it out again and applies every push; so does a walled pile of boxes
-// kept awake, where the solver works on copies of each manifold's two bodies.
+// kept awake, where the solver works on copies of each manifold's two bodies; so does a manifold
+// whose points name its two bodies in both orders, whose rows act on the gathered copies where
+// they lie.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "Physics/VEK/ContactManifold.h"
+#include "Physics/VEK/LaneBodies.h"
 #include "PhysicsScene.h"
 
 using namespace PhysicsTest;
@@ -99,6 +102,71 @@ namespace
     VEK::SolverRowReuse() = true;
     return trace;
   }
+}
+
+namespace
+{
+  // Two boxes pressed into each other with two points, the second naming the bodies the other
+  // way round; the solve of one step, then what the bodies were left with.
+  std::vector<float> SolveBothWaysRound(bool reuse)
+  {
+    VEK::SolverRowReuse() = reuse;
+    Scene scene(V(0, 0, 0));
+    VEK::PhysicsObject* a = scene.Add(scene.Make<VEK::Box>(0.5f, 0.5f, 0.5f), V(0, 0, 0.5f), 1.0f, kBodyGroup);
+    VEK::PhysicsObject* b = scene.Add(scene.Make<VEK::Box>(0.4f, 0.4f, 0.4f), V(0.05f, 0, 1.38f), 2.0f, kBodyGroup);
+    a->m_body.m_velocity = V(0.1f, 0, 1.0f);
+    b->m_body.m_velocity = V(-0.2f, 0.05f, -1.5f);
+    b->m_body.m_angularVelocity = V(0.3f, -0.2f, 0.1f);
+    auto contact = [](VEK::PhysicsObject* from, VEK::PhysicsObject* to, Vector3 point, Vector3 normal) {
+      VEK::ContactPoint c;
+      c.m_bodyA = &from->m_body;
+      c.m_colliderA = from->m_colliders[0];
+      c.m_logicA = from->m_logics[0].get();
+      c.m_bodyB = &to->m_body;
+      c.m_colliderB = to->m_colliders[0];
+      c.m_logicB = to->m_logics[0].get();
+      c.m_point = point;
+      c.m_normal = normal;
+      c.m_depth = 0.02f;
+      return c;
+    };
+    VEK::ContactCache& cache = scene.world->m_contactCache;
+    cache.AddContact(contact(a, b, V(0.3f, 0.1f, 0.99f), V(0, 0, 1)));
+    cache.AddContact(contact(b, a, V(-0.3f, -0.1f, 0.99f), V(0, 0, -1)));
+    VEK::ContactManifold& m = *cache.Active()[0];
+    EXPECT_EQ(m.PointCount(), 2);
+    m.MeasureApproach();
+    m.WarmStart();
+    VEK::LaneBodies lanes;
+    if (reuse)
+      lanes.Gather({&m});
+    for (int pass = 0; pass < 5; ++pass)
+    {
+      if (reuse)
+        m.Solve(VEK::kStepSize, lanes);
+      else
+        m.Solve(VEK::kStepSize);
+    }
+    if (reuse)
+      lanes.Scatter();
+    VEK::SolverRowReuse() = true;
+    std::vector<float> out;
+    for (const VEK::PhysicsObject* o : {a, b})
+      for (const Vector3& v : {o->m_body.m_velocity, o->m_body.m_angularVelocity, o->m_body.m_pushVelocity, o->m_body.m_pushAngularVelocity})
+        out.insert(out.end(), {v.x, v.y, v.z});
+    return out;
+  }
+}
+
+TEST(SolverRowReuse, PointsNamingTheBodiesBothWaysRoundSolveAsOnTheBodies)
+{
+  const std::vector<float> fresh = SolveBothWaysRound(false);
+  const std::vector<float> kept = SolveBothWaysRound(true);
+  ASSERT_EQ(fresh.size(), kept.size());
+  EXPECT_EQ(std::memcmp(fresh.data(), kept.data(), fresh.size() * sizeof(float)), 0);
+  // The rows did something: the upper box, which was closing on the lower one at 2.5 m/s, now
+  // moves up relative to it.
+  EXPECT_GT(fresh[14], fresh[2]);
 }
 
 TEST(SolverRowReuse, KeptRowsLeaveEveryStepUnchanged)

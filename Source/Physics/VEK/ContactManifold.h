@@ -1,6 +1,7 @@
 #pragma once
 // Up to four persistent contact points between two (body, collider) keys.
 #include "Physics/VEK/ContactPoint.h"
+#include "Physics/VEK/LaneBodies.h"
 #include "Physics/VEK/SolverLanes.h"
 
 namespace VEK
@@ -24,7 +25,12 @@ namespace VEK
     void MeasureApproach();
     void WarmStart();
     void Solve(float dt);
+    // One pass of a manifold taking part in a step's solve, on the lane copies gathered for it.
+    void Solve(float dt, LaneBodies& lanes);
 
+    // The two bodies every point in use acts on, when they are the same for all and distinct
+    // (and the solver works on copies of them).
+    bool SolverBodies(RigidBody*& a, RigidBody*& b) const;
     // Both sides asleep since the step began, or immovable: nothing here is simulated.
     bool AtRest() const;
     bool Involves(const RigidBody* body) const { return m_keyA.m_body == body || m_keyB.m_body == body; }
@@ -43,14 +49,17 @@ namespace VEK
     bool m_released[4];
     // Each slot's rows for this step, packed when they are worked out (see SolverLanes.h).
     PackedRows m_packed[4];
+    // The places of the two bodies among the step's lane copies, when all points act on them.
+    int m_laneA = -1;
+    int m_laneB = -1;
 
   private:
     void Store(int slot, const ContactPoint& contact, bool refound = false);
   };
 
   // Whether the solver keeps each point's rows from its first pass for the other passes of the
-  // step (with the same outcome). Off, every pass works them out again: the reference the reuse
-  // is checked against.
+  // step and works on lane copies of the bodies (with the same outcome). Off, every pass works
+  // the rows out again on the bodies themselves: the reference all this is checked against.
   bool& SolverRowReuse();
 
   // Half the sum of two triangle areas spanned by the four points (the replacement measure).

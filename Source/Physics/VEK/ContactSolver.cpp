@@ -374,26 +374,34 @@ namespace VEK
     }
   }
 
+  bool ContactManifold::SolverBodies(RigidBody*& a, RigidBody*& b) const
+  {
+    a = b = nullptr;
+    if (!SolverRowReuse())
+      return false;
+    for (int i = 0; i < 4; ++i)
+    {
+      if (!m_inUse[i])
+        continue;
+      if (!a)
+      {
+        a = m_slots[i].m_bodyA;
+        b = m_slots[i].m_bodyB;
+      }
+      if (m_slots[i].m_bodyA != a || m_slots[i].m_bodyB != b)
+        return false;
+    }
+    // Copies of one body on both sides would each lose what the other was given.
+    return a && a != b;
+  }
+
   void ContactManifold::Solve(float dt)
   {
     if (AtRest())
       return;
-    RigidBody* bodyA = nullptr;
-    RigidBody* bodyB = nullptr;
-    bool shared = SolverRowReuse();
-    for (int i = 0; i < 4 && shared; ++i)
-    {
-      if (!m_inUse[i])
-        continue;
-      if (!bodyA)
-      {
-        bodyA = m_slots[i].m_bodyA;
-        bodyB = m_slots[i].m_bodyB;
-      }
-      shared = m_slots[i].m_bodyA == bodyA && m_slots[i].m_bodyB == bodyB;
-    }
-    // Copies of one body on both sides would each lose what the other was given.
-    if (!shared || !bodyA || bodyA == bodyB)
+    RigidBody* bodyA;
+    RigidBody* bodyB;
+    if (!SolverBodies(bodyA, bodyB))
     {
       SolveSlots(*this, dt, [](ContactPoint& p) { return std::pair<RigidBody&, RigidBody&>(*p.m_bodyA, *p.m_bodyB); });
       return;
@@ -403,5 +411,23 @@ namespace VEK
     SolveSlots(*this, dt, [&a, &b](ContactPoint&) { return std::pair<LaneBody&, LaneBody&>(a, b); });
     a.StoreTo(*bodyA);
     b.StoreTo(*bodyB);
+  }
+
+  void ContactManifold::Solve(float dt, LaneBodies& lanes)
+  {
+    if (m_laneA < 0)
+    {
+      // Points on different pairs of bodies act on the gathered copies where they lie, one
+      // row after another as on the bodies themselves.
+      SolveSlots(*this, dt, [&lanes](ContactPoint& p) {
+        return std::pair<LaneBody&, LaneBody&>(lanes.Of(*p.m_bodyA), lanes.Of(*p.m_bodyB));
+      });
+      return;
+    }
+    LaneBody a = lanes[m_laneA];
+    LaneBody b = lanes[m_laneB];
+    SolveSlots(*this, dt, [&a, &b](ContactPoint&) { return std::pair<LaneBody&, LaneBody&>(a, b); });
+    lanes[m_laneA] = a;
+    lanes[m_laneB] = b;
   }
 }

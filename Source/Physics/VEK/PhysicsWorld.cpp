@@ -145,9 +145,18 @@ namespace VEK
       manifold->MeasureApproach();
     for (ContactManifold* manifold : m_solving)
       manifold->WarmStart();
-    for (int pass = 0; pass < kSolverIterations; ++pass)
-      for (ContactManifold* manifold : m_solving)
-        manifold->Solve(kStepSize);
+    if (SolverRowReuse())
+    {
+      m_laneBodies.Gather(m_solving);
+      for (int pass = 0; pass < kSolverIterations; ++pass)
+        for (ContactManifold* manifold : m_solving)
+          manifold->Solve(kStepSize, m_laneBodies);
+      m_laneBodies.Scatter();
+    }
+    else
+      for (int pass = 0; pass < kSolverIterations; ++pass)
+        for (ContactManifold* manifold : m_solving)
+          manifold->Solve(kStepSize);
     for (PhysicsObject* object : m_objects)
       object->m_body.IntegratePosition(kStepSize);
     m_sleepIslands.Settle(m_objects, active);

@@ -57,6 +57,7 @@ namespace VEK
     void ObserveRest(bool routineIsOwn);
 
     std::vector<ContactManifold*> m_solving;
+    LaneBodies m_laneBodies;
     std::uint32_t m_lastCollideTable[kGroupCount] = {};
     std::uint32_t m_lastGhostTable[kGroupCount] = {};
   };

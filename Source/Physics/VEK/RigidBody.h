@@ -62,6 +62,8 @@ namespace VEK
     Vector3 m_staticBackupAxis;
     // Scratch of the world's sleep grouping: the body's place in the object list.
     int m_islandIndex = -1;
+    // Scratch of the contact solve: the body's place among its lane copies (see LaneBodies.h).
+    int m_lanePlace = -1;
   };
 
   // The library-wide gravity, shared by every world.
