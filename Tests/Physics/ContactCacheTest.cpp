@@ -10,17 +10,7 @@ namespace
 {
   VEK::ContactPoint ContactOf(VEK::PhysicsObject* first, VEK::PhysicsObject* second, Vector3 point)
   {
-    VEK::ContactPoint c;
-    c.m_bodyA = &first->m_body;
-    c.m_colliderA = first->m_colliders[0];
-    c.m_logicA = first->m_logics[0].get();
-    c.m_bodyB = &second->m_body;
-    c.m_colliderB = second->m_colliders[0];
-    c.m_logicB = second->m_logics[0].get();
-    c.m_point = point;
-    c.m_normal = V(0, 0, 1);
-    c.m_depth = 0.005f;
-    return c;
+    return ContactBetween(first, second, point, V(0, 0, 1), 0.005f);
   }
 }
 

@@ -21,19 +21,7 @@ namespace
     }
     VEK::ContactPoint Contact(Vector3 point, bool reversed = false) const
     {
-      VEK::ContactPoint c;
-      VEK::PhysicsObject* first = reversed ? b : a;
-      VEK::PhysicsObject* second = reversed ? a : b;
-      c.m_bodyA = &first->m_body;
-      c.m_colliderA = first->m_colliders[0];
-      c.m_logicA = first->m_logics[0].get();
-      c.m_bodyB = &second->m_body;
-      c.m_colliderB = second->m_colliders[0];
-      c.m_logicB = second->m_logics[0].get();
-      c.m_point = point;
-      c.m_normal = V(0, 0, reversed ? -1.0f : 1.0f);
-      c.m_depth = 0.005f;
-      return c;
+      return reversed ? ContactBetween(b, a, point, V(0, 0, -1), 0.005f) : ContactBetween(a, b, point, V(0, 0, 1), 0.005f);
     }
   };
 

@@ -20,17 +20,7 @@ namespace
     {
       floor = scene.Add(scene.Make<VEK::Box>(5.0f, 5.0f, 0.5f), V(0, 0, -0.5f), 0.0f, 12, frictionFloor, restitutionFloor);
       ball = scene.Add(scene.Make<VEK::Sphere>(0.5f), V(0, 0, 0.5f - depth), 1.0f, 14, frictionBall, restitutionBall);
-      VEK::ContactPoint c;
-      c.m_bodyA = &floor->m_body;
-      c.m_colliderA = floor->m_colliders[0];
-      c.m_logicA = floor->m_logics[0].get();
-      c.m_bodyB = &ball->m_body;
-      c.m_colliderB = ball->m_colliders[0];
-      c.m_logicB = ball->m_logics[0].get();
-      c.m_point = V(0, 0, -depth);
-      c.m_normal = V(0, 0, 1);
-      c.m_depth = depth;
-      scene.world->m_contactCache.AddContact(c);
+      scene.world->m_contactCache.AddContact(ContactBetween(floor, ball, V(0, 0, -depth), V(0, 0, 1), depth));
       manifold = scene.world->m_contactCache.Active()[0];
     }
     const VEK::ContactPoint& Point() const { return manifold->m_slots[0]; }

@@ -86,6 +86,24 @@ namespace PhysicsTest
     std::unique_ptr<VEK::PhysicsWorld, WorldDeleter> world;
   };
 
+  // A contact from the first collider of one object to the first of another, as the narrow
+  // phase hands one to the contact cache.
+  inline VEK::ContactPoint ContactBetween(VEK::PhysicsObject* from, VEK::PhysicsObject* to, Vector3 point, Vector3 normal,
+                                          float depth)
+  {
+    VEK::ContactPoint c;
+    c.m_bodyA = &from->m_body;
+    c.m_colliderA = from->m_colliders[0];
+    c.m_logicA = from->m_logics[0].get();
+    c.m_bodyB = &to->m_body;
+    c.m_colliderB = to->m_colliders[0];
+    c.m_logicB = to->m_logics[0].get();
+    c.m_point = point;
+    c.m_normal = normal;
+    c.m_depth = depth;
+    return c;
+  }
+
   inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
   inline bool BodyFinite(const VEK::RigidBody& b)

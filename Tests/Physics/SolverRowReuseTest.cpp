@@ -117,22 +117,9 @@ namespace
     a->m_body.m_velocity = V(0.1f, 0, 1.0f);
     b->m_body.m_velocity = V(-0.2f, 0.05f, -1.5f);
     b->m_body.m_angularVelocity = V(0.3f, -0.2f, 0.1f);
-    auto contact = [](VEK::PhysicsObject* from, VEK::PhysicsObject* to, Vector3 point, Vector3 normal) {
-      VEK::ContactPoint c;
-      c.m_bodyA = &from->m_body;
-      c.m_colliderA = from->m_colliders[0];
-      c.m_logicA = from->m_logics[0].get();
-      c.m_bodyB = &to->m_body;
-      c.m_colliderB = to->m_colliders[0];
-      c.m_logicB = to->m_logics[0].get();
-      c.m_point = point;
-      c.m_normal = normal;
-      c.m_depth = 0.02f;
-      return c;
-    };
     VEK::ContactCache& cache = scene.world->m_contactCache;
-    cache.AddContact(contact(a, b, V(0.3f, 0.1f, 0.99f), V(0, 0, 1)));
-    cache.AddContact(contact(b, a, V(-0.3f, -0.1f, 0.99f), V(0, 0, -1)));
+    cache.AddContact(ContactBetween(a, b, V(0.3f, 0.1f, 0.99f), V(0, 0, 1), 0.02f));
+    cache.AddContact(ContactBetween(b, a, V(-0.3f, -0.1f, 0.99f), V(0, 0, -1), 0.02f));
     VEK::ContactManifold& m = *cache.Active()[0];
     EXPECT_EQ(m.PointCount(), 2);
     m.MeasureApproach();
