@@ -5,8 +5,8 @@
 // The scenes, by benchmark name:
 //   DropAndRest  one box or sphere dropped on the floor: penetration, bounce, time to rest
 //   Tower        a column of cubes with 1 mm gaps: whether it stands, jitter, time to sleep
-//   Pile         boxes and spheres falling into a walled bin, the step timed after 10 s, with
-//                sleeping on or off in both engines
+//   Pile         boxes and spheres falling into a walled bin, the 125 steps from 10 s to 12 s
+//                timed, with sleeping on or off in both engines
 //   SettledPile  the same pile once every body sleeps: the cost of a world at rest
 //   Slide        a cube launched along the floor: stopping distance beside Coulomb friction
 //   Tunnel       small fast spheres against a thin wall: the share that passes through
@@ -368,11 +368,13 @@ namespace
 
 BENCHMARK(DropAndRest)->Apply([](auto* b) { EngineArgs(b, {{0, 1}, {0, 10}, {1, 1}, {1, 10}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tower)->Apply([](auto* b) { EngineArgs(b, {{3}, {5}, {10}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
+// The same steps for both engines: a window set by time would take the faster engine further
+// into the settling pile, where steps cost less.
 BENCHMARK(Pile)
     ->ArgsProduct({{kVek, kBullet}, {50, 200, 800}, {0, 1}})
     ->ArgNames({"engine", "bodies", "sleeping"})
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5);
+    ->Iterations(125);
 BENCHMARK(SettledPile)->ArgsProduct({{kVek, kBullet}, {200}})->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(Slide)->Apply([](auto* b) { EngineArgs(b, {{1}, {7}}); })->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tunnel)
