@@ -116,7 +116,10 @@ namespace VEK
       for (std::size_t q = p + 1; q < end; ++q)
       {
         const Swept& b = m_swept[q];
-        const bool meet = !(Apart(a.loY, a.hiY, b.loY, b.hiY) | Apart(a.loZ, a.hiZ, b.loZ, b.hiZ) | (a.immovable & b.immovable));
+        // Without a branch: the three tests are taken as bits and or-ed.
+        const int parted = static_cast<int>(Apart(a.loY, a.hiY, b.loY, b.hiY)) | static_cast<int>(Apart(a.loZ, a.hiZ, b.loZ, b.hiZ)) |
+                           (static_cast<int>(a.immovable) & static_cast<int>(b.immovable));
+        const bool meet = parted == 0;
         m_found[found] = a.index < b.index ? Pair{a.index, b.index} : Pair{b.index, a.index};
         found += meet ? 1 : 0;
       }
