@@ -20,7 +20,7 @@ namespace VEK
     std::uint64_t Bits(const void* pointer) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer)); }
   }
 
-  std::size_t ContactCache::Hash(const PairKey& key)
+  std::uint64_t ContactCache::Hash(const PairKey& key)
   {
     // Addresses from one allocator share their low bits and step evenly; each is spread by its
     // own odd multiplier and the sum is finished as a 64-bit mixer does, so that neighbouring
@@ -30,30 +30,31 @@ namespace VEK
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
-    return static_cast<std::size_t>(h);
+    return h;
   }
 
-  std::size_t ContactCache::SlotOf(const PairKey& key) const
+  std::size_t ContactCache::SlotOf(const PairKey& key, std::uint64_t hash) const
   {
     const std::size_t mask = m_table.size() - 1;
-    std::size_t i = Hash(key) & mask;
-    while (m_table[i].manifold && !(m_table[i].key == key))
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (m_table[i].manifold && !(m_table[i].hash == hash && KeyOf(*m_table[i].manifold) == key))
       i = (i + 1) & mask;
     return i;
   }
 
   void ContactCache::Insert(const PairKey& key, ContactManifold* manifold)
   {
-    Slot& slot = m_table[SlotOf(key)];
-    slot.key = key;
+    const std::uint64_t hash = Hash(key);
+    Slot& slot = m_table[SlotOf(key, hash)];
+    slot.hash = hash;
     slot.manifold = manifold;
   }
 
   void ContactCache::Rebuild(std::size_t capacity)
   {
-    m_table.assign(capacity, Slot{PairKey{}, nullptr});
+    m_table.assign(capacity, Slot{0, nullptr});
     for (ContactManifold* manifold : m_active)
-      Insert(Unordered(manifold->m_keyA, manifold->m_keyB), manifold);
+      Insert(KeyOf(*manifold), manifold);
   }
 
   ContactCache::PairKey ContactCache::Unordered(const ContactKey& a, const ContactKey& b)
@@ -65,7 +66,8 @@ namespace VEK
   {
     if (m_table.empty())
       return nullptr;
-    return m_table[SlotOf(Unordered(a, b))].manifold;
+    const PairKey key = Unordered(a, b);
+    return m_table[SlotOf(key, Hash(key))].manifold;
   }
 
   void ContactCache::AddContact(const ContactPoint& contact)
@@ -78,12 +80,13 @@ namespace VEK
       // Grown before the lookup, so that the slot found is the one the key is stored in.
       if (2 * (m_active.size() + 1) > m_table.size())
         Rebuild(std::max<std::size_t>(64, 2 * m_table.size()));
-      Slot& slot = m_table[SlotOf(key)];
+      const std::uint64_t hash = Hash(key);
+      Slot& slot = m_table[SlotOf(key, hash)];
       if (!slot.manifold)
       {
         m_owned.push_back(std::make_unique<ContactManifold>(a, b));
         m_active.push_back(m_owned.back().get());
-        slot.key = key;
+        slot.hash = hash;
         slot.manifold = m_active.back();
       }
       m_lastKey = key;

@@ -2,6 +2,7 @@
 // The persistent manifolds of a world: one per unordered pair of (body, collider) keys, kept in
 // creation order for the solver.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,17 +35,20 @@ namespace VEK
       ContactKey second;
       bool operator==(const PairKey& other) const { return first == other.first && second == other.second; }
     };
-    // One slot of the lookup table: the key beside its manifold (null when the slot is free), so
-    // that a lookup reads one slot, not a bucket, a node and then the key.
+    // One slot of the lookup table: the key's hash beside its manifold (null when the slot is
+    // free). A lookup compares the hash and then the manifold's own keys: a slot a quarter of
+    // the key's size keeps a large pile's table small enough to stay in the cache, and the
+    // manifold read is the one the contact goes to next.
     struct Slot
     {
-      PairKey key;
+      std::uint64_t hash;
       ContactManifold* manifold;
     };
     static PairKey Unordered(const ContactKey& a, const ContactKey& b);
-    static std::size_t Hash(const PairKey& key);
+    static PairKey KeyOf(const ContactManifold& manifold) { return Unordered(manifold.m_keyA, manifold.m_keyB); }
+    static std::uint64_t Hash(const PairKey& key);
     // The slot holding the key, or the free slot where it would go.
-    std::size_t SlotOf(const PairKey& key) const;
+    std::size_t SlotOf(const PairKey& key, std::uint64_t hash) const;
     void Insert(const PairKey& key, ContactManifold* manifold);
     void Rebuild(std::size_t capacity);
 
