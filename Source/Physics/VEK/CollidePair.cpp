@@ -197,9 +197,9 @@ namespace VEK
     // past that point. The portal search only approaches this: in a pile it missed spheres a few
     // millimetres into a box and held others a few millimetres clear of one, and it gave a
     // sphere 8 cm into a box's edge 1 cm, so that the sphere pressed on into the box. Returns
-    // false, leaving the pair to the portal search, when the centre lies inside the box.
-    bool SphereOutsideBox(const Side& s0, const MprShape& box, const Side& s1, const MprShape& sphere, Response rule,
-                          ContactCache* cache)
+    // false, leaving the pair to the portal search, when the centre lies inside the box;
+    // otherwise whether they touch, and if so the normal and depth.
+    bool SphereOutsideBox(const MprShape& box, const MprShape& sphere, float radius, bool& touching, MprResult& r)
     {
       const Vector3 offset = Sub(sphere.m_centre, box.m_centre);
       Vector3 closest = box.m_centre;
@@ -212,20 +212,9 @@ namespace VEK
       const float distance = Length(gap);
       if (!(distance > 1e-6f))
         return false;
-      const float radius = static_cast<const Sphere*>(s1.collider())->Radius();
-      if (!(distance < radius))
-        return true;
-      RecordOverlap(s0, s1);
-      if (!Responds(rule, s0, s1))
-        return true;
-      const Vector3 normal = Scale(gap, 1.0f / distance);
-      const float depth = radius - distance;
-      const Vector3 pointOn1 = Sub(sphere.m_centre, Scale(normal, radius));
-      const Vector3 pointOn0 = Add(pointOn1, Scale(normal, depth));
-      if (!IsFinite(pointOn0) || !IsFinite(normal) || !std::isfinite(depth))
-        return true;
-      Contact(s0, s1, pointOn0, normal, depth, cache);
-      Contact(s0, s1, pointOn1, normal, depth, cache);
+      touching = distance < radius;
+      r.normal = Scale(gap, 1.0f / distance);
+      r.depth = radius - distance;
       return true;
     }
 
@@ -298,18 +287,28 @@ namespace VEK
     void TestShapes(const Side& s0, const MprShape& shape0, const Side& s1, const MprShape& shape1, Response rule,
                     ContactCache* cache)
     {
-      if (s0.collider()->m_type == kBox && s1.collider()->m_type == kSphere && SphereOutsideBox(s0, shape0, s1, shape1, rule, cache))
+      MprResult r;
+      bool touching = false;
+      const bool exact = s0.collider()->m_type == kBox && s1.collider()->m_type == kSphere &&
+                         SphereOutsideBox(shape0, shape1, static_cast<const Sphere*>(s1.collider())->Radius(), touching, r);
+      if (exact && !touching)
         return;
-      const MprPortal portal = MprTest(shape0, shape1);
-      if (!portal.hit)
-        return;
-      MprResult r = MprContact(portal);
+      if (!exact)
+      {
+        const MprPortal portal = MprTest(shape0, shape1);
+        if (!portal.hit)
+          return;
+        r = MprContact(portal);
+      }
       RecordOverlap(s0, s1);
       if (!Responds(rule, s0, s1))
         return;
-      if (s0.collider()->m_type == kBox && s1.collider()->m_type == kBox)
-        DeepenToOverlap(shape0, shape1, r);
-      ShallowerFaceAxis(shape0, shape1, r);
+      if (!exact)
+      {
+        if (s0.collider()->m_type == kBox && s1.collider()->m_type == kBox)
+          DeepenToOverlap(shape0, shape1, r);
+        ShallowerFaceAxis(shape0, shape1, r);
+      }
       // The portal's point on a sphere lands a few millimetres off the line through its centre,
       // which turns a resting sphere. The sphere's point is put on that line, the other side's
       // one depth along the normal.

@@ -28,8 +28,7 @@ namespace VEK
     // One pass of a manifold taking part in a step's solve, on the lane copies gathered for it.
     void Solve(float dt, LaneBodies& lanes);
 
-    // The two bodies every point in use acts on, when they are the same for all and distinct
-    // (and the solver works on copies of them).
+    // The two bodies every point in use acts on, when they are the same for all and distinct.
     bool SolverBodies(RigidBody*& a, RigidBody*& b) const;
     // Both sides asleep since the step began, or immovable: nothing here is simulated.
     bool AtRest() const;

@@ -377,8 +377,6 @@ namespace VEK
   bool ContactManifold::SolverBodies(RigidBody*& a, RigidBody*& b) const
   {
     a = b = nullptr;
-    if (!SolverRowReuse())
-      return false;
     for (int i = 0; i < 4; ++i)
     {
       if (!m_inUse[i])
@@ -399,18 +397,15 @@ namespace VEK
   {
     if (AtRest())
       return;
-    RigidBody* bodyA;
-    RigidBody* bodyB;
-    if (!SolverBodies(bodyA, bodyB))
+    if (!SolverRowReuse())
     {
       SolveSlots(*this, dt, [](ContactPoint& p) { return std::pair<RigidBody&, RigidBody&>(*p.m_bodyA, *p.m_bodyB); });
       return;
     }
-    LaneBody a(*bodyA);
-    LaneBody b(*bodyB);
-    SolveSlots(*this, dt, [&a, &b](ContactPoint&) { return std::pair<LaneBody&, LaneBody&>(a, b); });
-    a.StoreTo(*bodyA);
-    b.StoreTo(*bodyB);
+    LaneBodies lanes;
+    lanes.Gather({this});
+    Solve(dt, lanes);
+    lanes.Scatter();
   }
 
   void ContactManifold::Solve(float dt, LaneBodies& lanes)
